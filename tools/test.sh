@@ -6,6 +6,11 @@ cd "$(dirname "$0")/.."
 tools/setup.sh
 tools/build.sh -DHXQD_TESTS=ON
 BUILD_DIR=build-automation tools/build.sh -DHXQD_AUTOMATION=ON
-ctest --test-dir build --output-on-failure -j 2
-tools/with-desktop.sh npx vitest run --reporter=default --reporter=json --outputFile=test-artifacts/vitest.json
-node tools/test-summary.mjs test-artifacts/vitest.json
+status=0
+ctest --test-dir build --output-on-failure -j 2 || status=1
+mkdir -p test-artifacts
+for project in unit sim browser desktop e2e; do
+  tools/with-desktop.sh npx vitest run --project "$project" --passWithNoTests --reporter=default --reporter=json --outputFile="test-artifacts/vitest-$project.json" || status=1
+done
+node tools/test-summary.mjs test-artifacts/vitest-*.json || status=1
+exit "$status"

@@ -1,0 +1,72 @@
+#pragma once
+// The window and webview operations that page requests reach, as the platform backend performs
+// them. The bridge dispatcher decodes and checks a request, then calls one of these; the backend
+// (src/platform/gtk) implements them. Every call runs on the main thread.
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace hxqd::bridge {
+
+// Completion of an operation: a JSON result, or a failure text for the page.
+struct OperationResult {
+    bool ok = true;
+    nlohmann::json value;   // result when ok
+    std::string error;      // failure text when !ok
+
+    static OperationResult success(nlohmann::json v = nullptr) { return {true, std::move(v), {}}; }
+    static OperationResult failure(std::string text) { return {false, nullptr, std::move(text)}; }
+};
+using Completion = std::function<void(OperationResult)>;
+
+struct Size { int width = 0; int height = 0; };
+
+// Settings of a window created at run time; anything not given takes the shell's default.
+struct WindowOptions {
+    std::optional<std::string> url;   // relative to the front-end origin, or absolute
+    std::optional<int> width, height;
+    std::optional<std::string> theme; // "dark" or "light"
+    std::optional<std::string> title;
+    std::optional<bool> center, resizable, alwaysOnTop, shadow, transparent, decorations;
+};
+
+struct ChildWebviewOptions {
+    std::string url;
+    double x = 0, y = 0, width = 0, height = 0;  // logical pixels, relative to the window
+    bool devtools = false;
+};
+
+struct WebviewInfo { std::string label; std::string windowLabel; };
+
+// Who sent a request: labels of the page's window and webview.
+struct Requester { std::string windowLabel; std::string webviewLabel; };
+
+class ShellOperations {
+public:
+    virtual ~ShellOperations() = default;
+
+    virtual std::vector<std::string> windowLabels() = 0;
+    virtual std::vector<WebviewInfo> webviews() = 0;
+
+    // Window operations by label. A failure text names the problem (unknown label, ...).
+    // `op` is the operation's name without the group ("setFocus", "close", "isVisible", ...);
+    // the backend answers "Command window.<op> not found" for ones it does not offer.
+    virtual void windowOperation(const std::string& op, const std::string& label,
+                                 const Requester& from, Completion done) = 0;
+
+    virtual void createWindow(const std::string& label, const WindowOptions& options, Completion done) = 0;
+    virtual void createChildWebview(const std::string& windowLabel, const std::string& label,
+                                    const ChildWebviewOptions& options, Completion done) = 0;
+    virtual void setWebviewSize(const std::string& label, Size physical, Completion done) = 0;
+    virtual void closeWebview(const std::string& label, Completion done) = 0;
+    virtual void toggleDevtools(const Requester& from, Completion done) = 0;
+
+    // Hands an address to the desktop's default handler (already checked against its scope).
+    virtual void openWithDefaultHandler(const std::string& url, Completion done) = 0;
+};
+
+}  // namespace hxqd::bridge

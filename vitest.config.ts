@@ -1,0 +1,20 @@
+import { defineConfig, mergeConfig } from 'vitest/config';
+import viteConfig from './vite.config';
+
+// One project per kind of suite; tools/test.sh runs them one after another, and the suites that
+// share the local platform simulator or the X desktop run their files one at a time.
+export default mergeConfig(
+  viteConfig,
+  defineConfig({
+    root: import.meta.dirname,
+    test: {
+      projects: [
+        { extends: true, test: { name: 'unit', root: import.meta.dirname, include: ['web/src/**/*.test.{ts,tsx}'], environment: 'jsdom' } },
+        { extends: true, test: { name: 'sim', root: import.meta.dirname, include: ['tools/platform-sim/**/*.test.ts'], environment: 'node', fileParallelism: false } },
+        { extends: true, test: { name: 'browser', root: import.meta.dirname, include: ['tests/browser/**/*.test.ts'], environment: 'node', fileParallelism: false, testTimeout: 60_000, hookTimeout: 120_000 } },
+        { extends: true, test: { name: 'desktop', root: import.meta.dirname, include: ['tests/desktop/**/*.test.ts'], environment: 'node', fileParallelism: false, testTimeout: 60_000, hookTimeout: 120_000 } },
+        { extends: true, test: { name: 'e2e', root: import.meta.dirname, include: ['tests/e2e/**/*.test.ts'], environment: 'node', fileParallelism: false, testTimeout: 120_000, hookTimeout: 120_000 } },
+      ],
+    },
+  }),
+);
