@@ -1,12 +1,14 @@
 import { defineConfig } from 'vite';
-import react from '@vitejs/plugin-react';
+import preact from '@preact/preset-vite';
 import { loadSettings, repoRoot } from './tools/settings';
 
 // The front end is built from web/ into dist/, which the native build embeds in the executable.
 export default defineConfig({
   root: `${repoRoot}/web`,
   base: '/',
-  plugins: [react()],
+  // Components are written against the React API and run on Preact's compatible runtime, which
+  // keeps the script that ships small.
+  plugins: [preact()],
   define: { __HXQD_SETTINGS__: JSON.stringify(loadSettings()) },
   server: { port: 1420, strictPort: true, host: 'localhost' },
   build: { outDir: `${repoRoot}/dist`, emptyOutDir: true, assetsInlineLimit: 0 },
