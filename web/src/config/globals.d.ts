@@ -1,0 +1,9 @@
+// Compile-time constants that Vite's `define` puts into the front end (see vite.config.ts).
+import type { HxqdSettings } from '../../../tools/settings';
+
+declare global {
+  /** The build-time settings file (settings/local.json unless HXQD_SETTINGS names another). */
+  const __HXQD_SETTINGS__: HxqdSettings;
+}
+
+export {};
