@@ -1,6 +1,6 @@
 import { defineConfig } from 'vite';
 import preact from '@preact/preset-vite';
-import { loadSettings, repoRoot } from './tools/settings';
+import { loadSettings, repoRoot } from './tools/settings.ts';
 
 // The front end is built from web/ into dist/, which the native build embeds in the executable.
 export default defineConfig({

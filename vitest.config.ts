@@ -1,5 +1,5 @@
 import { defineConfig, mergeConfig } from 'vitest/config';
-import viteConfig from './vite.config';
+import viteConfig from './vite.config.ts';
 
 // One project per kind of suite; tools/test.sh runs them one after another, and the suites that
 // share the local platform simulator or the X desktop run their files one at a time.
