@@ -1,0 +1,73 @@
+// Sign-in through a QQ or WeChat account. The launcher opens the provider's authorisation page in
+// a pop-up; the platform's redirect page, which the provider sends the pop-up on to, completes the
+// sign-in and posts an "xauth_result" message with the session to its opener, this page.
+import { useCallback, useEffect, useRef } from 'react';
+import { md5 } from 'js-md5';
+import { settings } from '../config/settings';
+import { getProviderUri, type SessionReply } from './accountClient';
+
+export const AuthProvider = {
+  QQ: settings.providers.QQ,
+  WX: settings.providers.WX,
+} as const;
+
+export type AuthProviderId = (typeof AuthProvider)[keyof typeof AuthProvider];
+
+export interface ProviderSignInOptions {
+  onSuccess: (reply: SessionReply) => void;
+}
+
+const RESULT_ACTION = 'xauth_result';
+
+/** Origins whose "xauth_result" messages are believed: the redirect page's and this page's own. */
+function trustedOrigins(): Set<string> {
+  const origins = new Set([new URL(settings.hosts.activity).origin]);
+  // An opaque origin ("null") is shared by every sandboxed or data: document, so it never vouches.
+  if (window.location.origin !== 'null') origins.add(window.location.origin);
+  return origins;
+}
+
+/** Whether a message is a provider result this page believes. */
+function isAcceptedResult(event: MessageEvent, origins: Set<string>): boolean {
+  const data: unknown = event.data;
+  return (
+    typeof data === 'object' &&
+    data !== null &&
+    (data as { action?: unknown }).action === RESULT_ACTION &&
+    origins.has(event.origin)
+  );
+}
+
+/** Listens for the provider result while the calling component is mounted. */
+export function useProviderSignIn({ onSuccess }: ProviderSignInOptions): {
+  getAuthUrl: (providerId: string, redirectUri: string) => Promise<string>;
+} {
+  const onSuccessRef = useRef(onSuccess);
+  onSuccessRef.current = onSuccess;
+
+  useEffect(() => {
+    const origins = trustedOrigins();
+    const listener = (event: MessageEvent) => {
+      if (!isAcceptedResult(event, origins)) return;
+      onSuccessRef.current((event.data as { payload: SessionReply }).payload);
+    };
+    window.addEventListener('message', listener);
+    return () => window.removeEventListener('message', listener);
+  }, []);
+
+  const getAuthUrl = useCallback(async (providerId: string, redirectUri: string) => {
+    const reply = await getProviderUri({
+      query: {
+        client_id: settings.clientId,
+        provider_id: providerId,
+        redirect_uri: redirectUri,
+        state: md5(providerId),
+      },
+    });
+    // Without an address there is nothing to open; a blank pop-up would only confuse the player.
+    if (typeof reply.uri !== 'string' || reply.uri === '') throw new Error('The account service gave no provider address');
+    return reply.uri;
+  }, []);
+
+  return { getAuthUrl };
+}
