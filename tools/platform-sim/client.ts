@@ -1,0 +1,177 @@
+// Test client of the local platform simulator. Starts it in its own process behind
+// `flock /tmp/hxqd-sim-<offset>.lock`, so suites that need the same fixed ports wait for each
+// other instead of colliding, and wraps the control port.
+import { spawn, type ChildProcess } from 'node:child_process';
+import { mkdtempSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join, resolve } from 'node:path';
+import { createInterface } from 'node:readline';
+import { loadSettings, repoRoot, settingsPath } from '../settings';
+import { resolveEndpoints, type ServiceEndpoints } from './ports';
+import type { RecordedRequest } from './state/recorder';
+import type { FaultRule } from './state/faults';
+import { TOKEN_HEADER } from './control/control-server';
+
+export type { RecordedRequest, FaultRule };
+
+export interface StartSimulatorOptions {
+  /** Page origins (besides hxqd://localhost) that may call the services with credentials. */
+  allowOrigins?: string[];
+  /** Shifts every port; give each suite of your own a distinct offset. */
+  portOffset?: number;
+  /** Where the account database lives; a fresh temporary folder (removed on stop) by default. */
+  dataDir?: string;
+  /** How long to wait for the lock and the ready line. */
+  readyTimeoutMs?: number;
+  /** Settings file; the one of the build (HXQD_SETTINGS or settings/local.json) by default. */
+  settingsFile?: string;
+}
+
+export interface Simulator {
+  /** Origins of the services: web, picture, ad, account, portal, activity, app, provider. */
+  urls: Record<keyof ServiceEndpoints, string>;
+  controlUrl: string;
+  dataDir: string;
+  reset(options?: { wipeAccounts?: boolean }): Promise<void>;
+  fail(rule: FaultRule): Promise<void>;
+  setLandedReply(data: unknown): Promise<void>;
+  markRisky(username: string): Promise<void>;
+  createAccount(username: string, password: string): Promise<{ user_id: string; username: string }>;
+  requests(filter?: { host?: string; method?: string; path?: string }): Promise<RecordedRequest[]>;
+  stop(): Promise<void>;
+}
+
+const MAIN = resolve(import.meta.dirname, 'main.ts');
+const live = new Set<ChildProcess>();
+
+/** Kills a started simulator's whole process group (flock and the server under it). */
+function killGroup(child: ChildProcess): void {
+  if (child.pid === undefined || child.exitCode !== null || child.signalCode !== null) return;
+  try {
+    process.kill(-child.pid, 'SIGTERM');
+  } catch {
+    // already gone
+  }
+}
+
+process.once('exit', () => {
+  for (const child of live) killGroup(child);
+});
+
+function waitForExit(child: ChildProcess, timeoutMs: number): Promise<void> {
+  if (child.exitCode !== null || child.signalCode !== null) return Promise.resolve();
+  return new Promise((done) => {
+    const timer = setTimeout(() => {
+      if (child.pid !== undefined) {
+        try {
+          process.kill(-child.pid, 'SIGKILL');
+        } catch {
+          // already gone
+        }
+      }
+      done();
+    }, timeoutMs);
+    child.once('exit', () => {
+      clearTimeout(timer);
+      done();
+    });
+  });
+}
+
+function waitForReady(child: ChildProcess, timeoutMs: number, stderrTail: () => string): Promise<{ controlUrl: string; token: string }> {
+  return new Promise((resolveReady, reject) => {
+    const lines = createInterface({ input: child.stdout! });
+    const timer = setTimeout(() => finish(new Error(`platform-sim not ready within ${timeoutMs} ms\n${stderrTail()}`)), timeoutMs);
+    const onExit = (code: number | null) => finish(new Error(`platform-sim exited (${code}) before it was ready\n${stderrTail()}`));
+    function finish(error: Error | undefined, value?: { controlUrl: string; token: string }) {
+      clearTimeout(timer);
+      child.off('exit', onExit);
+      lines.close();
+      if (error) reject(error);
+      else resolveReady(value!);
+    }
+    child.once('exit', onExit);
+    lines.on('line', (line) => {
+      const match = /^platform-sim ready (\S+) (\S+)$/.exec(line.trim());
+      if (match) finish(undefined, { controlUrl: match[1], token: match[2] });
+    });
+  });
+}
+
+export async function startSimulator(options: StartSimulatorOptions = {}): Promise<Simulator> {
+  const portOffset = options.portOffset ?? 0;
+  const settingsFile = options.settingsFile ?? settingsPath();
+  const ownDataDir = options.dataDir === undefined;
+  const dataDir = options.dataDir ?? mkdtempSync(join(tmpdir(), 'hxqd-sim-data-'));
+  const args = [
+    `/tmp/hxqd-sim-${portOffset}.lock`,
+    process.execPath,
+    '--import',
+    'tsx',
+    MAIN,
+    '--settings',
+    settingsFile,
+    '--data',
+    dataDir,
+    '--port-offset',
+    String(portOffset),
+    ...(options.allowOrigins ?? []).flatMap((o) => ['--allow-origin', o]),
+  ];
+  // Its own process group, so that stopping reaches the server under flock too.
+  const child = spawn('flock', args, { cwd: repoRoot, detached: true, stdio: ['ignore', 'pipe', 'pipe'] });
+  live.add(child);
+  child.once('exit', () => live.delete(child));
+  let stderr = '';
+  child.stderr!.on('data', (chunk: Buffer) => {
+    stderr = (stderr + chunk.toString()).slice(-4000);
+  });
+
+  const stop = async () => {
+    killGroup(child);
+    await waitForExit(child, 5000);
+    if (ownDataDir) rmSync(dataDir, { recursive: true, force: true });
+  };
+
+  let ready: { controlUrl: string; token: string };
+  try {
+    ready = await waitForReady(child, options.readyTimeoutMs ?? 120_000, () => stderr);
+  } catch (e) {
+    await stop();
+    throw e;
+  }
+  child.stdout!.resume();
+
+  const endpoints = resolveEndpoints(loadSettings(settingsFile), portOffset);
+  const urls = Object.fromEntries(Object.entries(endpoints).map(([role, e]) => [role, e.origin])) as Simulator['urls'];
+
+  const call = async (method: string, path: string, body?: unknown): Promise<unknown> => {
+    const res = await fetch(ready.controlUrl + path, {
+      method,
+      headers: { [TOKEN_HEADER]: ready.token, ...(body === undefined ? {} : { 'content-type': 'application/json' }) },
+      body: body === undefined ? undefined : JSON.stringify(body),
+    });
+    const text = await res.text();
+    if (!res.ok) throw new Error(`platform-sim control ${method} ${path}: ${res.status} ${text}`);
+    return JSON.parse(text);
+  };
+
+  let stopping: Promise<void> | undefined;
+  return {
+    urls,
+    controlUrl: ready.controlUrl,
+    dataDir,
+    reset: async (o = {}) => void (await call('POST', '/reset', { wipeAccounts: o.wipeAccounts === true })),
+    fail: async (rule) => void (await call('POST', '/fail', rule)),
+    setLandedReply: async (data) => void (await call('POST', '/landed-reply', { data })),
+    markRisky: async (username) => void (await call('POST', '/risky', { username })),
+    createAccount: async (username, password) => (await call('POST', '/accounts', { username, password })) as { user_id: string; username: string },
+    requests: async (filter = {}) =>
+      ((await call('GET', '/requests')) as RecordedRequest[]).filter(
+        (r) =>
+          (filter.host === undefined || r.host === filter.host) &&
+          (filter.method === undefined || r.method === filter.method.toUpperCase()) &&
+          (filter.path === undefined || r.path === filter.path),
+      ),
+    stop: () => (stopping ??= stop()),
+  };
+}

@@ -1,0 +1,107 @@
+// The control port: how tests steer the simulator. Never reachable by the program: it needs the
+// per-start secret token in "x-sim-token", listens on loopback only and answers no CORS.
+import { timingSafeEqual, createHash } from 'node:crypto';
+import type { IncomingMessage, ServerResponse } from 'node:http';
+import type { AccountService } from '../accounts/account-service';
+import { AccountErrors } from '../accounts/account-errors';
+import { readBody, BodyTooLargeError } from '../http/context';
+import { FaultRuleError, parseFaultRule, type FaultRules } from '../state/faults';
+import type { RequestRecorder } from '../state/recorder';
+import type { AdHostState } from '../hosts/ad';
+
+export const TOKEN_HEADER = 'x-sim-token';
+
+export interface ControlDeps {
+  token: string;
+  recorder: RequestRecorder;
+  faults: FaultRules;
+  adState: AdHostState;
+  accounts: AccountService;
+}
+
+function reply(res: ServerResponse, status: number, value: unknown): void {
+  const text = JSON.stringify(value);
+  res.statusCode = status;
+  res.setHeader('Content-Type', 'application/json; charset=utf-8');
+  res.setHeader('Cache-Control', 'no-store');
+  res.end(text);
+}
+
+function tokenMatches(given: string | string[] | undefined, expected: string): boolean {
+  if (typeof given !== 'string') return false;
+  // Compare digests so the comparison takes the same time whatever the length.
+  const a = createHash('sha256').update(given).digest();
+  const b = createHash('sha256').update(expected).digest();
+  return timingSafeEqual(a, b);
+}
+
+class ControlInputError extends Error {}
+
+function objectBody(raw: string): Record<string, unknown> {
+  if (raw.trim() === '') return {};
+  let value: unknown;
+  try {
+    value = JSON.parse(raw);
+  } catch {
+    throw new ControlInputError('body is not valid JSON');
+  }
+  if (typeof value !== 'object' || value === null || Array.isArray(value)) throw new ControlInputError('body must be a JSON object');
+  return value as Record<string, unknown>;
+}
+
+function requireString(body: Record<string, unknown>, name: string): string {
+  const value = body[name];
+  if (typeof value !== 'string' || value === '') throw new ControlInputError(`${name} must be a non-empty string`);
+  return value;
+}
+
+export function createControlHandler(deps: ControlDeps): (req: IncomingMessage, res: ServerResponse) => Promise<void> {
+  return async (req, res) => {
+    if (!tokenMatches(req.headers[TOKEN_HEADER], deps.token)) {
+      reply(res, 403, { error: `missing or wrong ${TOKEN_HEADER}` });
+      req.resume();
+      return;
+    }
+    const path = new URL(req.url ?? '/', 'http://control').pathname;
+    const route = `${req.method} ${path}`;
+    try {
+      const body = objectBody(await readBody(req));
+      switch (route) {
+        case 'GET /requests':
+          return reply(res, 200, deps.recorder.list());
+        case 'POST /reset': {
+          const wipeAccounts = body.wipeAccounts === true;
+          deps.recorder.clear();
+          deps.faults.clear();
+          deps.adState.landedReply = {};
+          deps.accounts.reset(wipeAccounts);
+          return reply(res, 200, { ok: true, wipedAccounts: wipeAccounts });
+        }
+        case 'POST /fail':
+          deps.faults.add(parseFaultRule(body));
+          return reply(res, 200, { ok: true });
+        case 'POST /landed-reply':
+          if (!('data' in body)) throw new ControlInputError('data is required (any JSON value)');
+          deps.adState.landedReply = body.data;
+          return reply(res, 200, { ok: true });
+        case 'POST /risky':
+          deps.accounts.markRisky(requireString(body, 'username'));
+          return reply(res, 200, { ok: true });
+        case 'POST /accounts': {
+          const created = await deps.accounts.createAccount(requireString(body, 'username'), requireString(body, 'password'));
+          if (!created.ok) {
+            return reply(res, created.error === AccountErrors.accountExists ? 409 : 400, { error: created.error.message });
+          }
+          return reply(res, 200, { user_id: created.value.userId, username: created.value.username });
+        }
+        default:
+          return reply(res, 404, { error: `no control endpoint ${route}` });
+      }
+    } catch (e) {
+      if (e instanceof ControlInputError || e instanceof FaultRuleError) return reply(res, 400, { error: e.message });
+      if (e instanceof BodyTooLargeError) return reply(res, 413, { error: e.message });
+      process.stderr.write(`platform-sim: control ${route} failed: ${(e as Error).stack ?? e}\n`);
+      reply(res, 500, { error: 'internal simulator error' });
+    }
+  };
+}
