@@ -72,7 +72,8 @@ beforeEach(() => {
 });
 
 afterEach(() => {
-  cleanup();
+  // Unmounting runs effect clean-ups only inside act (Preact 11).
+  act(() => cleanup());
   vi.restoreAllMocks();
   uninstallFakeBridge();
 });
