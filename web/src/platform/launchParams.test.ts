@@ -7,6 +7,7 @@ import {
   getLaunchParams,
   getReferralParams,
   mergeUrlQuery,
+  type QueryRecord,
 } from './launchParams';
 
 const LAUNCH_QUERY = 'ad_platform=wb&gameid=r58kqa2nvw3pe0zt9h00&referfrom=lcsingle_exe&account_id=Q7K&type=微端';
@@ -94,8 +95,8 @@ describe('mergeUrlQuery', () => {
     ['list elements merged element by element, empty ones dropped', '/p?x=1&x=2', { x: [undefined, '', '3'] }, '/p?x=1&x=3'],
     ['strict encoding of !\'()* with upper-case hex', '/p', { v: "!'()*~-_." }, '/p?v=%21%27%28%29%2A~-_.'],
     ['non-ASCII as UTF-8', '/p', { type: '微端' }, '/p?type=%E5%BE%AE%E7%AB%AF'],
-  ] as const)('%s', (_name, address, query, expected) => {
-    expect(mergeUrlQuery(address, { query: { ...query } })).toBe(expected);
+  ] as [string, string, QueryRecord, string][])('%s', (_name, address, query, expected) => {
+    expect(mergeUrlQuery(address, { query })).toBe(expected);
   });
 });
 
