@@ -304,6 +304,26 @@ describe('fastLogin', () => {
 });
 
 describe('authLogin', () => {
+  it.each([
+    ['QQ', 'qq-wanle'],
+    ['WX', 'wechat-wanle'],
+    ['qq-wanle', 'qq-wanle'],
+  ])('takes the provider by name or id: %s', async (provider, providerId) => {
+    mocks.getProviderUri.mockResolvedValue({ uri: 'https://provider.example/authorize' });
+    vi.spyOn(window, 'open').mockReturnValue(null);
+    const { result } = mountController();
+    await act(() => result.current.controller.authLogin(provider));
+    expect(mocks.getProviderUri.mock.calls[0][0].query.provider_id).toBe(providerId);
+  });
+
+  it('opens no pop-up when the provider address cannot be had', async () => {
+    mocks.getProviderUri.mockRejectedValue(new Error('Network Error'));
+    const open = vi.spyOn(window, 'open').mockReturnValue(null);
+    const { result } = mountController();
+    await act(() => expect(result.current.controller.authLogin('QQ')).rejects.toThrow('Network Error'));
+    expect(open).not.toHaveBeenCalled();
+  });
+
   it('opens the provider page in a centred pop-up named "auth_window"', async () => {
     mocks.getProviderUri.mockResolvedValue({ uri: 'https://provider.example/authorize?x=1' });
     const open = vi.spyOn(window, 'open').mockReturnValue(null);

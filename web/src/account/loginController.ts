@@ -12,7 +12,7 @@ import { openOrFocusWindow, type WindowOptions } from '../shell/windows';
 import { showErrorToast } from '../components/ui/toast/toast';
 import { showNoticeDialog } from '../components/ui/notice-dialog/noticeDialog';
 import { createAccountClient, type SessionReply } from './accountClient';
-import { useProviderSignIn } from './providerSignIn';
+import { providerIdOf, useProviderSignIn, type AuthProviderId, type AuthProviderName } from './providerSignIn';
 import { openPortalLogin } from './portalLogin';
 import { loadSession, loadUsername, rememberUsername, saveSession, type StoredValue } from './sessionStore';
 
@@ -83,7 +83,7 @@ const AUTH_POPUP_HEIGHT = 500;
 
 export interface LoginController {
   fastLogin: (values: Pick<LoginForm, 'username' | 'password'>) => Promise<void>;
-  authLogin: (providerId: string) => Promise<void>;
+  authLogin: (provider: AuthProviderName | AuthProviderId) => Promise<void>;
   errorAcount: string | undefined;
   errorPass: string | undefined;
 }
@@ -239,11 +239,11 @@ export function useLoginController(form: UseFormReturn<LoginForm>, onDone: () =>
   );
 
   const authLogin = useCallback(
-    async (providerId: string): Promise<void> => {
+    async (provider: AuthProviderName | AuthProviderId): Promise<void> => {
       const redirect = mergeUrlQuery(`${settings.hosts.activity}/pc/buypage?type=lbaseauth`, {
         query: getAttributionParams(),
       });
-      const url = await getAuthUrl(providerId, redirect);
+      const url = await getAuthUrl(providerIdOf(provider), redirect);
       const top = (window.innerHeight - AUTH_POPUP_HEIGHT) / 2;
       const left = (window.innerWidth - AUTH_POPUP_WIDTH) / 2;
       // The pop-up keeps its opener: the redirect page posts the result back to this page.

@@ -11,7 +11,13 @@ export const AuthProvider = {
   WX: settings.providers.WX,
 } as const;
 
-export type AuthProviderId = (typeof AuthProvider)[keyof typeof AuthProvider];
+export type AuthProviderName = keyof typeof AuthProvider;
+export type AuthProviderId = (typeof AuthProvider)[AuthProviderName];
+
+/** The provider id for a provider named by its `AuthProvider` member ("QQ", "WX") or by its id. */
+export function providerIdOf(provider: AuthProviderName | AuthProviderId): AuthProviderId {
+  return Object.hasOwn(AuthProvider, provider) ? AuthProvider[provider as AuthProviderName] : provider;
+}
 
 export interface ProviderSignInOptions {
   onSuccess: (reply: SessionReply) => void;
