@@ -1,0 +1,35 @@
+import { render } from '@testing-library/preact';
+import { afterEach, expect, it, vi } from 'vitest';
+import { installFakeBridge, uninstallFakeBridge } from '../testing/fakeBridge';
+import { RootView } from './RootView';
+
+vi.mock('../features/launcher/LauncherView', () => ({ LauncherView: () => <p>launcher</p> }));
+vi.mock('../features/game-window/GameWindowView', () => ({ GameWindowView: () => <p>game window</p> }));
+vi.mock('../features/exit/ExitView', () => ({ ExitView: () => <p>exit</p> }));
+
+afterEach(uninstallFakeBridge);
+
+it.each([
+  ['login', 'launcher'],
+  ['webview', 'game window'],
+  ['exit', 'exit'],
+  ['webview_core', ''],
+  ['toString', ''],
+  ['unknown', ''],
+])('webview label %s shows "%s"', (label, text) => {
+  const shell = installFakeBridge({ windowLabel: label });
+  const { container } = render(<RootView />);
+  expect(container.textContent).toBe(text);
+  // Choosing the view needs no request to the shell.
+  expect(shell.calls).toEqual([]);
+});
+
+it('shows nothing outside the shell', () => {
+  const { container } = render(<RootView />);
+  expect(container.innerHTML).toBe('');
+});
+
+it('chooses by the webview label, not the window label', () => {
+  installFakeBridge({ windowLabel: 'login', webviewLabel: 'exit' });
+  expect(render(<RootView />).container.textContent).toBe('exit');
+});
