@@ -8,7 +8,7 @@ packages=(
   build-essential cmake pkg-config clang libclang-rt-14-dev libgtest-dev
   libwebkit2gtk-4.1-dev libgtk-3-dev libbrotli-dev nlohmann-json3-dev libssl-dev
   xvfb openbox xcompmgr xdotool x11-utils x11-apps imagemagick fonts-noto-cjk
-  webkit2gtk-driver chromium librsvg2-bin
+  webkit2gtk-driver chromium librsvg2-bin pngquant optipng
 )
 missing=()
 for p in "${packages[@]}"; do

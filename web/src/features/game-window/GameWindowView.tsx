@@ -1,0 +1,59 @@
+import '../../styles/global.css';
+import { useEffect, useState } from 'react';
+import { loadSession } from '../../account/sessionStore';
+import { getLaunchParams } from '../../platform/launchParams';
+import { getCurrentWindow, openOrFocusWindow, type WindowOptions } from '../../shell/windows';
+import { launchParamText } from '../launchParamText';
+import { ChildWebviewHost } from './ChildWebviewHost';
+
+export const EXIT_WINDOW_LABEL = 'exit';
+export const EXIT_WINDOW_OPTIONS: WindowOptions = {
+  width: 460,
+  height: 315,
+  theme: 'dark',
+  alwaysOnTop: true,
+  center: true,
+  shadow: false,
+  transparent: true,
+  resizable: false,
+  decorations: false,
+};
+
+/**
+ * The game window's page: the game runs in the child webview `webview_core` over the whole
+ * window. With a remembered session, closing the window asks in the exit window instead.
+ */
+export function GameWindowView() {
+  const [src] = useState(() => launchParamText(getLaunchParams().src));
+
+  useEffect(() => {
+    let unmounted = false;
+    let stopListening: (() => Promise<void>) | undefined;
+    Promise.resolve()
+      .then(() =>
+        getCurrentWindow().onCloseRequested(async (event) => {
+          if (!loadSession()) return; // no remembered session: let the window close
+          // Either the exit window takes over, or (when it cannot be opened) the close is dropped.
+          event.preventDefault();
+          await openOrFocusWindow(EXIT_WINDOW_LABEL, EXIT_WINDOW_OPTIONS).catch(() => {});
+        }),
+      )
+      .then(
+        (unlisten) => {
+          if (unmounted) unlisten().catch(() => {});
+          else stopListening = unlisten;
+        },
+        () => {},
+      );
+    return () => {
+      unmounted = true;
+      stopListening?.().catch(() => {});
+    };
+  }, []);
+
+  return (
+    <div className="h-screen">
+      <ChildWebviewHost label="webview_core" url={src} className="h-full" />
+    </div>
+  );
+}

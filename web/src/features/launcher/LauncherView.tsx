@@ -1,0 +1,91 @@
+import '../../styles/global.css';
+import { useEffect, useState } from 'react';
+import { dragRegion } from '../../components/ui/drag-region/dragRegion';
+import { getLaunchParams, gameConfig } from '../../platform/launchParams';
+import { fetchBanners, fetchNews, type BannerItem, type NewsItem } from '../../platform/contentServices';
+import { runLandedReport } from '../../platform/landedReport';
+import { getCurrentWindow, openExternalUrl } from '../../shell/windows';
+import { launchParamText } from '../launchParamText';
+import frame from '../../assets/launcher/frame.png';
+import minimizeButton from '../../assets/launcher/minimize.png';
+import closeButton from '../../assets/launcher/close.png';
+import gameHomeButton from '../../assets/launcher/link-home.png';
+import vipButton from '../../assets/launcher/link-vip.png';
+import giftButton from '../../assets/launcher/link-gift.png';
+import serviceButton from '../../assets/launcher/link-service.png';
+import footerStrip from '../../assets/launcher/footer.png';
+import { BannerCarousel } from './BannerCarousel';
+import { NewsPanel } from './NewsPanel';
+import { SignInPanel } from './SignInPanel';
+import { GAME_GIFT_URL, GAME_HOME_URL, GAME_VIP_URL, SERVICE_CHAT_URL, gameDetailUrl } from './launcherLinks';
+import './launcher.css';
+
+/** Opens a platform page in the system browser without waiting; a failure shows nothing. */
+function openLink(url: string) {
+  openExternalUrl(url).catch(() => {});
+}
+
+function closeLauncher() {
+  Promise.resolve().then(() => getCurrentWindow().close()).catch(() => {});
+}
+
+function minimizeLauncher() {
+  Promise.resolve().then(() => getCurrentWindow().minimize()).catch(() => {});
+}
+
+/** The launcher window's page: framed background, links, banners, news and the sign-in panel. */
+export function LauncherView() {
+  const [gameid] = useState(() => launchParamText(getLaunchParams().gameid));
+  const [banners, setBanners] = useState<BannerItem[]>([]);
+  const [news, setNews] = useState<NewsItem[]>([]);
+
+  useEffect(() => {
+    let live = true;
+    const cancelLandedReport = runLandedReport();
+    fetchBanners(gameid).then(
+      (list) => live && setBanners(Array.isArray(list) ? list : []),
+      () => {},
+    );
+    fetchNews(gameid).then(
+      (page) => live && setNews(Array.isArray(page?.list) ? page.list : []),
+      () => {},
+    );
+    return () => {
+      live = false;
+      cancelLandedReport();
+    };
+  }, [gameid]);
+
+  const openNews = () => openLink(gameDetailUrl(gameid));
+
+  return (
+    <div className="container">
+      <img className="bg" src={frame} alt="" draggable={false} {...dragRegion()} />
+      <img className="logo" src={gameConfig.page_logo} alt="" draggable={false} {...dragRegion()} />
+      <div className="tool">
+        <img className="min" src={minimizeButton} alt="最小化" draggable={false} onClick={minimizeLauncher} />
+        <img className="max" src={closeButton} alt="关闭" draggable={false} onClick={closeLauncher} />
+      </div>
+      <div className="content">
+        <div className="group_btn">
+          <div className="group">
+            <img src={gameHomeButton} alt="游戏官网" draggable={false} onClick={() => openLink(GAME_HOME_URL)} />
+            <img src={vipButton} alt="VIP中心" draggable={false} onClick={() => openLink(GAME_VIP_URL)} />
+          </div>
+          <div className="group">
+            <img src={giftButton} alt="福利礼包" draggable={false} onClick={() => openLink(GAME_GIFT_URL)} />
+            <img src={serviceButton} alt="客服中心" draggable={false} onClick={() => openLink(SERVICE_CHAT_URL)} />
+          </div>
+        </div>
+        <div className="body">
+          <div className="left">
+            <BannerCarousel banners={banners} />
+            <NewsPanel news={news} onOpenNews={openNews} />
+          </div>
+          <SignInPanel onDone={closeLauncher} />
+        </div>
+        <img className="footer" src={footerStrip} alt="" draggable={false} />
+      </div>
+    </div>
+  );
+}

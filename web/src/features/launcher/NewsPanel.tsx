@@ -1,0 +1,34 @@
+import { ChevronRight } from 'lucide-react';
+import type { NewsItem } from '../../platform/contentServices';
+import newsCaption from '../../assets/launcher/news-caption.png';
+import { formatNewsDate } from './newsDate';
+
+export interface NewsPanelProps {
+  news: NewsItem[];
+  /** Opens the game's news page (the same page for "更多" and every entry). */
+  onOpenNews: () => void;
+}
+
+/** The news box: caption with "更多", then the list that scrolls inside the box. */
+export function NewsPanel({ news, onOpenNews }: NewsPanelProps) {
+  return (
+    <div className="news">
+      <div className="title">
+        <img className="news_caption" src={newsCaption} alt="新闻中心" draggable={false} />
+        <div className="more" role="link" onClick={onOpenNews}>
+          更多
+          <ChevronRight size={24} strokeWidth={2} aria-hidden="true" />
+        </div>
+      </div>
+      <div className="news_list">
+        {news.map((item) => (
+          <div className="news_item" key={item.id} role="link" onClick={onOpenNews}>
+            <span className="news_tag">{item.top ? '置顶' : '公告'}</span>
+            <span className="news_title">{item.title}</span>
+            <span className="news_date">{formatNewsDate(item.onlineTime)}</span>
+          </div>
+        ))}
+      </div>
+    </div>
+  );
+}

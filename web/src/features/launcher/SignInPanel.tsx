@@ -1,0 +1,89 @@
+import { useRef } from 'react';
+import { Controller, useForm } from 'react-hook-form';
+import { useLoginController, type LoginForm } from '../../account/loginController';
+import { Checkbox } from '../../components/ui/checkbox/Checkbox';
+import { LabeledInput } from '../../components/ui/labeled-input/LabeledInput';
+import { PolicyCheckbox, type PolicyCheckboxHandle } from '../../components/ui/policy-checkbox/PolicyCheckbox';
+import { showErrorToast } from '../../components/ui/toast/toast';
+import startButton from '../../assets/launcher/start.png';
+import { BubblesBadge, PenguinBadge } from './ProviderBadges';
+
+const FIELD_MAX_LENGTH = 20;
+
+/**
+ * The sign-in panel: account and password, the two check boxes, the start picture (the only way
+ * to submit) and the two provider badges. The controller does the signing in; `onDone` runs once
+ * the game window is open.
+ */
+export function SignInPanel({ onDone }: { onDone: () => void }) {
+  const form = useForm<LoginForm>({
+    defaultValues: { username: '', password: '', remember: false, policy: true },
+  });
+  const { fastLogin, authLogin, errorAcount, errorPass } = useLoginController(form, onDone);
+  const policyBox = useRef<PolicyCheckboxHandle>(null);
+
+  const submit = form.handleSubmit(async (values) => {
+    if (!values.policy) {
+      policyBox.current?.shake();
+      showErrorToast('请勾选用户协议');
+      return;
+    }
+    try {
+      await fastLogin(values);
+    } catch {
+      // The controller has shown the failure in the error line and its toasts already.
+    }
+  });
+
+  // Provider sign-in does not look at the agreement box; the controller reports its failures.
+  const signInWith = (provider: 'QQ' | 'WX') => {
+    authLogin(provider).catch(() => {});
+  };
+
+  const errorText = errorPass || errorAcount;
+  return (
+    <div className="right">
+      {/* No submit button: Enter in a field submits nothing, only the start picture does. */}
+      <form className="ui-form" autoComplete="off" onSubmit={(event) => event.preventDefault()}>
+        <LabeledInput
+          label="新建账号:"
+          placeholder="*由6-20位字母或数字组成"
+          maxLength={FIELD_MAX_LENGTH}
+          autoComplete="off"
+          {...form.register('username')}
+        />
+        <LabeledInput
+          label="新建密码:"
+          type="password"
+          placeholder="*由6-20位字母和数字组成"
+          maxLength={FIELD_MAX_LENGTH}
+          autoComplete="off"
+          {...form.register('password')}
+        />
+        {errorText && <div className="error">{errorText}</div>}
+        <Controller
+          name="remember"
+          control={form.control}
+          render={({ field }) => (
+            <Checkbox className="check_remember" checked={field.value} onChange={field.onChange}>
+              记住登录状态
+            </Checkbox>
+          )}
+        />
+        <Controller
+          name="policy"
+          control={form.control}
+          render={({ field }) => (
+            <PolicyCheckbox ref={policyBox} className="check_policy" checked={field.value} onChange={field.onChange} />
+          )}
+        />
+        <img className="submit" src={startButton} alt="开始游戏" draggable={false} onClick={() => void submit()} />
+        <div className="other">
+          <span>其他账号登录:</span>
+          <PenguinBadge className="provider_icon" role="button" aria-label="QQ" onClick={() => signInWith('QQ')} />
+          <BubblesBadge className="provider_icon" role="button" aria-label="微信" onClick={() => signInWith('WX')} />
+        </div>
+      </form>
+    </div>
+  );
+}
