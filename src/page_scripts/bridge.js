@@ -1,6 +1,6 @@
 // Page bridge, main world. Runs at document start before the page's own scripts and defines the
 // frozen `window.__HXQD__` (window and webview labels, request, listen, unlisten). The shell puts
-// this page's labels in place of __HXQD_LABELS__ as a JSON object. Requests travel as JSON text
+// this page's labels in place of the labels placeholder below, as a JSON object. Requests travel as JSON text
 // over a MessagePort to the relay in the isolated world (bridge_relay.js); see
 // src/bridge/PROTOCOL.md.
 (() => {

@@ -6,8 +6,7 @@
 // Native code delivers notifications by evaluating `__hxqdDeliver(<json>)` in this world.
 (() => {
   'use strict';
-  const handlers = window.webkit && window.webkit.messageHandlers;
-  const nativeHandler = handlers && handlers.hxqd;
+  const nativeHandler = window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.hxqd;
   if (!nativeHandler) return;
   const post = nativeHandler.postMessage.bind(nativeHandler);
 
