@@ -34,7 +34,7 @@ export function http(url: string, options: HttpOptions = {}): Promise<HttpReply>
     headers['content-type'] ??= 'application/json';
   }
   return new Promise((resolve, reject) => {
-    const req = request(url, { method: options.method ?? (payload === undefined ? 'GET' : 'POST'), headers, timeout: options.timeoutMs }, (res) => {
+    const req = request(url, { method: options.method ?? (payload === undefined ? 'GET' : 'POST'), headers, timeout: options.timeoutMs, agent: false }, (res) => {
       const chunks: Buffer[] = [];
       res.on('data', (c: Buffer) => chunks.push(c));
       res.on('end', () => {
