@@ -24,8 +24,11 @@ function blankPage(): Plugin {
     configureServer(server) {
       server.middlewares.use((request, response, next) => {
         if (request.url?.split('?')[0] !== BLANK_PAGE_PATH) return next();
-        response.setHeader('Content-Type', 'text/html; charset=utf-8');
-        response.end(BLANK_PAGE);
+        // Through Vite's page pipeline, which adds its client and with it the `define` globals.
+        server.transformIndexHtml(request.url, BLANK_PAGE).then((html) => {
+          response.setHeader('Content-Type', 'text/html; charset=utf-8');
+          response.end(html);
+        }, next);
       });
     },
   };
