@@ -1,7 +1,7 @@
 // Starts every simulated service on its loopback port, plus the control port.
 import { randomBytes } from 'node:crypto';
 import { mkdirSync } from 'node:fs';
-import { createServer, type Server } from 'node:http';
+import { createServer, type IncomingMessage, type Server, type ServerResponse } from 'node:http';
 import { join } from 'node:path';
 import type { HxqdSettings } from '../settings';
 import { AccountService } from './accounts/account-service';
@@ -41,6 +41,19 @@ export interface RunningSim {
 function providerNames(settings: HxqdSettings): Map<string, string> {
   const names: Record<string, string> = { QQ: 'QQ', WX: '微信' };
   return new Map(Object.entries(settings.providers).map(([key, id]) => [id, names[key] ?? key]));
+}
+
+type RequestHandler = (req: IncomingMessage, res: ServerResponse) => Promise<void>;
+
+/** Whatever goes wrong with one request (even an address that does not parse) ends only that request. */
+function guarded(name: string, handler: RequestHandler): (req: IncomingMessage, res: ServerResponse) => void {
+  return (req, res) => {
+    handler(req, res).catch((e: unknown) => {
+      process.stderr.write(`platform-sim: ${name}: ${(e as Error).message}\n`);
+      if (!res.headersSent) res.statusCode = 400;
+      res.end();
+    });
+  };
 }
 
 function listen(server: Server, endpoint: Endpoint): Promise<void> {
@@ -111,11 +124,11 @@ export async function startPlatformSim(options: SimOptions): Promise<RunningSim>
         faults,
         beforeRoute: role === 'web' ? setVisitCookie : undefined,
       });
-      const server = createServer((req, res) => void handler(req, res));
+      const server = createServer(guarded(role, handler));
       servers.push(server);
       await listen(server, endpoints[role]);
     }
-    const controlServer = createServer((req, res) => void createControlHandler({ token, recorder, faults, adState, accounts })(req, res));
+    const controlServer = createServer(guarded('control', createControlHandler({ token, recorder, faults, adState, accounts })));
     servers.push(controlServer);
     await listen(controlServer, control);
   } catch (e) {

@@ -1,4 +1,5 @@
 // Banners, news, pictures and the pages of the simulated platform.
+import { connect } from 'node:net';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { startSimulator, type Simulator } from '../client';
 import { GAME_ID, http, SIM_TEST_PORT_OFFSET } from './support';
@@ -135,5 +136,18 @@ describe('pages', () => {
     const wrong = await http(`${sim.urls.web}/gamerun`, { method: 'DELETE' });
     expect(wrong.status).toBe(405);
     expect(wrong.headers.allow).toBe('GET');
+  });
+
+  it('answers a request whose address does not parse with 400, and keeps serving', async () => {
+    const port = Number(new URL(sim.urls.web).port);
+    const statusLine = await new Promise<string>((resolve, reject) => {
+      const socket = connect(port, '127.0.0.1', () => socket.write('GET http://[bad HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n'));
+      let text = '';
+      socket.on('data', (d) => (text += d.toString()));
+      socket.on('close', () => resolve(text.split('\r\n')[0]));
+      socket.on('error', reject);
+    });
+    expect(statusLine).toBe('HTTP/1.1 400 Bad Request');
+    expect((await http(`${sim.urls.web}/gamehome`)).status).toBe(200);
   });
 });
