@@ -28,6 +28,9 @@ export const REFERRAL_KEYS = ['referfrom', 'aidfrom', 'actfrom', 'lcgame_act_no'
 export type AttributionParams = Partial<Record<(typeof ATTRIBUTION_KEYS)[number], QueryValue>>;
 export type ReferralParams = Record<(typeof REFERRAL_KEYS)[number], QueryValue>;
 
+/** The platform's game-run page address, shown by the game window's child webview. */
+export type GameRunUrl = string;
+
 /** Build-time game settings. */
 export const gameConfig = Object.freeze({
   page_logo: settings.pageLogo,
@@ -81,7 +84,7 @@ export function mergeUrlQuery(address: string, source: string | { query: QueryRe
 }
 
 /** The platform's game-run address for the current page's parameters plus `extra`. */
-export function buildGameRunUrl(extra: QueryRecord = {}): string {
+export function buildGameRunUrl(extra: QueryRecord = {}): GameRunUrl {
   const params = getLaunchParams();
   const record: QueryRecord = {
     type: params.type,

@@ -49,6 +49,30 @@ export interface RequestFailure {
   config?: RequestSettings;
 }
 
+/** The members of a reply body that the reply rules look at. */
+export interface ResponseEnvelope {
+  /** 0 success; above 0 and not 200 failure. */
+  code?: unknown;
+  /** Anything but 0 is a failure. */
+  result?: unknown;
+  /** 200 success, anything else failure. */
+  ret?: unknown;
+  /** Failure text for `code` and `result`. */
+  message?: unknown;
+  /** Failure text for `ret`. */
+  msg?: unknown;
+  data?: unknown;
+}
+
+type Verb = (path: string, options?: RequestOptions, extra?: RequestSettings) => Promise<unknown>;
+
+export interface PlatformClient {
+  get: Verb;
+  post: Verb;
+  put: Verb;
+  delete: Verb;
+}
+
 export const PLATFORM_MARKER = 'davuzor';
 export const REQUEST_TIMEOUT_MS = 30000;
 export const FALLBACK_ERROR_TEXT = '网络请求错误';
@@ -120,7 +144,7 @@ function failureText(message: unknown): string {
 /** Applies the platform's reply rules, in their order; throws the envelope failure. */
 function settle(reply: AxiosResponse): unknown {
   const body = reply.data;
-  const envelope = isRecord(body) ? body : {};
+  const envelope: ResponseEnvelope = isRecord(body) ? body : {};
   const { code, result, ret } = envelope;
   if (typeof code === 'number' && code > 0 && code !== 200) {
     const failure: RequestFailure = {
@@ -171,7 +195,7 @@ async function send(
   }
 }
 
-export const platformClient = {
+export const platformClient: PlatformClient = {
   get: (path: string, options?: RequestOptions, extra?: RequestSettings) => send('get', path, options, extra),
   post: (path: string, options?: RequestOptions, extra?: RequestSettings) => send('post', path, options, extra),
   put: (path: string, options?: RequestOptions, extra?: RequestSettings) => send('put', path, options, extra),
