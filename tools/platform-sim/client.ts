@@ -37,7 +37,8 @@ export interface Simulator {
   setLandedReply(data: unknown): Promise<void>;
   markRisky(username: string): Promise<void>;
   createAccount(username: string, password: string): Promise<{ user_id: string; username: string }>;
-  requests(filter?: { host?: string; method?: string; path?: string }): Promise<RecordedRequest[]>;
+  /** Recorded requests, oldest first; `since` keeps only those after that sequence number. */
+  requests(filter?: { host?: string; method?: string; path?: string; since?: number }): Promise<RecordedRequest[]>;
   stop(): Promise<void>;
 }
 
@@ -166,7 +167,7 @@ export async function startSimulator(options: StartSimulatorOptions = {}): Promi
     markRisky: async (username) => void (await call('POST', '/risky', { username })),
     createAccount: async (username, password) => (await call('POST', '/accounts', { username, password })) as { user_id: string; username: string },
     requests: async (filter = {}) =>
-      ((await call('GET', '/requests')) as RecordedRequest[]).filter(
+      ((await call('GET', `/requests?since=${filter.since ?? 0}`)) as RecordedRequest[]).filter(
         (r) =>
           (filter.host === undefined || r.host === filter.host) &&
           (filter.method === undefined || r.method === filter.method.toUpperCase()) &&

@@ -62,13 +62,17 @@ export function createControlHandler(deps: ControlDeps): (req: IncomingMessage, 
       req.resume();
       return;
     }
-    const path = new URL(req.url ?? '/', 'http://control').pathname;
+    const url = new URL(req.url ?? '/', 'http://control');
+    const path = url.pathname;
     const route = `${req.method} ${path}`;
     try {
       const body = objectBody(await readBody(req));
       switch (route) {
-        case 'GET /requests':
-          return reply(res, 200, deps.recorder.list());
+        case 'GET /requests': {
+          const since = url.searchParams.get('since') ?? '0';
+          if (!/^\d+$/.test(since)) throw new ControlInputError('since must be a sequence number');
+          return reply(res, 200, deps.recorder.list().filter((r) => r.seq > Number(since)));
+        }
         case 'POST /reset': {
           const wipeAccounts = body.wipeAccounts === true;
           deps.recorder.clear();

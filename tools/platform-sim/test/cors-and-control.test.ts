@@ -205,6 +205,14 @@ describe('request record', () => {
     expect(normal.fault).toBeUndefined();
   });
 
+  it('can be read from a sequence number on', async () => {
+    await http(materialUrl());
+    const [first] = await sim.requests();
+    await http(`${sim.urls.app}/policy/lichuan-user-agreement`);
+    expect((await sim.requests({ since: first.seq })).map((r) => r.host)).toEqual(['app']);
+    await expect(sim.requests({ since: -1 })).rejects.toThrow(/since must be a sequence number/);
+  });
+
   it('is emptied by reset', async () => {
     await http(materialUrl());
     await sim.reset();
