@@ -5,8 +5,14 @@ cd "$(dirname "$0")/.."
 tools/setup.sh
 tools/build.sh
 mkdir -p sim-data
-npx tsx tools/platform-sim/main.ts --settings settings/local.json --data sim-data &
+node --import tsx tools/platform-sim/main.ts --settings settings/local.json --data sim-data >/dev/null &
 sim=$!
 trap 'kill $sim 2>/dev/null || true' EXIT
-sleep 1
+# Wait until the simulator listens; its control port (17899) is the last to open. A loaded machine
+# may need several seconds.
+for _ in $(seq 150); do
+  (exec 3<>/dev/tcp/127.0.0.1/17899) 2>/dev/null && break
+  kill -0 "$sim" 2>/dev/null || { echo "run: the platform simulator did not start" >&2; exit 1; }
+  sleep 0.2
+done
 ./build/hxqd
