@@ -79,6 +79,15 @@ describe('platform client over HTTP', () => {
     await expect.poll(() => page.textContent('body')).toContain('Request failed with status code 400');
   });
 
+  it('leaves one toast, the latest text, when two calls fail together', async () => {
+    await fe.sim!.fail({ host: 'web', method: 'GET', path: '/one', status: 500 });
+    await fe.sim!.fail({ host: 'web', method: 'GET', path: '/two', status: 503, delayMs: 200 });
+    await Promise.all([call('get', '/one'), call('get', '/two')]);
+    const failureTexts = () =>
+      page.evaluate(() => document.body.innerText.match(/Request failed with status code \d+/g) ?? []);
+    await expect.poll(failureTexts).toEqual(['Request failed with status code 503']);
+  });
+
   it('fails an unreachable service with "Network Error"', async () => {
     const outcome = await call('get', '/x', {}, { baseURL: 'http://127.0.0.1:9' });
     expect(outcome).toMatchObject({ ok: false, message: 'Network Error' });

@@ -1,7 +1,9 @@
 // A Vite development server of the front end (root web/, the project's own Vite config) on a free
 // loopback port, optionally built against other settings (e.g. a port-shifted simulator).
+import { mkdtempSync, rmSync } from 'node:fs';
 import type { AddressInfo } from 'node:net';
-import { resolve } from 'node:path';
+import { tmpdir } from 'node:os';
+import { join, resolve } from 'node:path';
 import { createServer, type Plugin, type ViteDevServer } from 'vite';
 import { repoRoot, type HxqdSettings } from '../../../tools/settings.ts';
 
@@ -35,21 +37,32 @@ function blankPage(): Plugin {
 }
 
 export async function startDevServer(options: { settings?: HxqdSettings } = {}): Promise<DevServer> {
+  // A private dependency cache: servers of other suites (or engineers) with other settings would
+  // otherwise rewrite the shared one under this server's feet.
+  const cacheDir = mkdtempSync(join(tmpdir(), 'hxqd-vite-cache-'));
   const server: ViteDevServer = await createServer({
     configFile: resolve(repoRoot, 'vite.config.ts'),
+    cacheDir,
     logLevel: 'warn',
     clearScreen: false,
     plugins: [blankPage()],
     ...(options.settings ? { define: { __HXQD_SETTINGS__: JSON.stringify(options.settings) } } : {}),
+    // Every dependency of the front end is found before the first page loads; one discovered only
+    // when a test imports a module into a page would make Vite reload that page mid-test.
+    optimizeDeps: { entries: ['index.html', 'src/**/*.{ts,tsx}', '!src/**/*.test.{ts,tsx}', '!src/testing/**'] },
     server: { host: '127.0.0.1', port: 0, strictPort: false, hmr: false, watch: null },
   });
   await server.listen();
+  await server.environments.client.depsOptimizer?.scanProcessing;
   const { port } = server.httpServer!.address() as AddressInfo;
   const origin = `http://127.0.0.1:${port}`;
   return {
     origin,
     url: (path = '/') => origin + path,
     blankUrl: (query = '') => origin + BLANK_PAGE_PATH + query,
-    close: () => server.close(),
+    close: async () => {
+      await server.close();
+      rmSync(cacheDir, { recursive: true, force: true });
+    },
   };
 }
