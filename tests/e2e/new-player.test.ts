@@ -1,0 +1,60 @@
+// A new player creates an account without "记住登录状态", plays, and closes the game.
+import { expect } from 'vitest';
+import { journey, useSimulator } from './support/journey.ts';
+import { GAME_LABEL, signIn } from './support/launcher.ts';
+import { queryEntries, received, userIdOf } from './support/platform.ts';
+import { GAME_ID, GAME_RUN_KEYS, GAME_TITLE, isGamePage } from './support/game.ts';
+import * as x from './support/x11.ts';
+
+useSimulator();
+
+journey('new player: sign-up without remembering, game window, close ends the program at once', async ({ sim, start }) => {
+  const player = await start();
+  await signIn(player, { username: 'newbie2026', password: 'abc123def', remember: false });
+
+  // The launcher goes and the game window comes, framed and titled.
+  const [gameWindow] = await player.waitForWindowSizes([[1440, 700]]);
+  expect(gameWindow.title).toBe(GAME_TITLE);
+  const userId = userIdOf(sim, 'newbie2026');
+
+  // The sign-in report carries the launch attribution and the new user id.
+  const [report] = await received(sim, { host: 'ad', method: 'POST', path: '/api/login/report' });
+  expect(report.query).toEqual({ platform: 'davuzor' });
+  expect(Object.keys(report.body as object)).toEqual(['account_id', 'ad_platform', 'user_id']);
+  expect(report.body).toEqual({ account_id: 'Q7K', ad_platform: 'wb', user_id: userId });
+
+  // The game page runs in the game window, started with the attribution and this session.
+  const game = await player.usePageWhere('the stand-in game page', (page) => isGamePage(sim, page.url));
+  expect(queryEntries(game.url).map(([key]) => key)).toEqual(GAME_RUN_KEYS);
+  const query = Object.fromEntries(queryEntries(game.url));
+  expect(query).toMatchObject({
+    account_id: 'Q7K',
+    ad_platform: 'wb',
+    gameid: GAME_ID,
+    lcgame_act_no: 'rookie',
+    realnameType: '3',
+    referfrom: 'lcsingle_exe',
+    type: '微端',
+    userid: userId,
+  });
+  expect(game.url).toContain('type=%E5%BE%AE%E7%AB%AF');
+  expect(await (await player.find({ css: '#userid' })).text()).toBe(userId);
+  expect(await (await player.find({ css: '#sessionid' })).text()).toBe(query.sessionid);
+  const [gameRun] = await received(sim, { host: 'web', method: 'GET', path: '/gamerun' });
+  expect(gameRun.query).toEqual(query);
+
+  // The game window's own page was opened on that address; the launcher page is gone.
+  const pages = await player.pages();
+  expect(pages.map((page) => page.label).filter(Boolean)).toEqual([GAME_LABEL]);
+  await player.usePage(GAME_LABEL);
+  expect(new URL(await player.session.url()).searchParams.get('src')).toBe(game.url);
+
+  // Neither the session nor the account name is stored.
+  expect(await player.localStorage()).toEqual({});
+
+  // Closing the game window ends the program with 0 at once, without asking.
+  const closedAt = Date.now();
+  await x.clickFrameCloseButton(gameWindow.id);
+  expect(await player.run.waitForExit(5000)).toBe(0);
+  expect(Date.now() - closedAt).toBeLessThan(3000);
+});

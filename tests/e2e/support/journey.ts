@@ -1,0 +1,121 @@
+// A journey: one player's story from a fresh profile against the local platform simulator. On
+// failure it adds to the error what the player would have seen (a picture of the screen, the
+// program's pages and their text) and what the simulator received, then cleans up.
+import { mkdirSync, writeFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { afterAll, beforeAll, test } from 'vitest';
+import { startSimulator, type RecordedRequest, type Simulator } from '../../../tools/platform-sim/client.ts';
+import { repoRoot } from '../../../tools/settings.ts';
+import { freshProfile, startProgram, type Profile } from './program.ts';
+import { Player } from './player.ts';
+import * as x from './x11.ts';
+
+export const ARTIFACTS = join(repoRoot, 'test-artifacts', 'e2e');
+
+export interface Journey {
+  sim: Simulator;
+  /** A fresh profile for this journey; reused by every start unless another is given. */
+  profile: Profile;
+  /** Starts the program under WebDriver; the journey stops it at the end if it still runs. */
+  start(profile?: Profile): Promise<Player>;
+}
+
+let sharedSim: Simulator | undefined;
+
+/** Starts the simulator (on the fixed ports the program points at) once for the file. */
+export function useSimulator(): void {
+  beforeAll(async () => {
+    x.requireDisplay();
+    sharedSim = await startSimulator();
+  });
+  afterAll(async () => {
+    await sharedSim?.stop();
+    sharedSim = undefined;
+  });
+}
+
+function slug(text: string): string {
+  return text.replace(/[^\p{L}\p{N}]+/gu, '-').replace(/^-|-$/g, '').slice(0, 80) || 'journey';
+}
+
+export function describeRequest(r: RecordedRequest): string {
+  const query = r.rawQuery ? `?${r.rawQuery}` : '';
+  const body = r.rawBody ? ` ${r.rawBody.slice(0, 300)}` : '';
+  const fault = r.fault ? ` [fault ${JSON.stringify(r.fault)}]` : '';
+  return `#${r.seq} ${r.method} ${r.host} ${r.path}${query}${body}${fault}`;
+}
+
+async function report(name: string, sim: Simulator, players: Player[]): Promise<string> {
+  mkdirSync(ARTIFACTS, { recursive: true });
+  const base = join(ARTIFACTS, slug(name));
+  const lines: string[] = ['', '--- what the player saw ---'];
+  try {
+    await x.screenshot(`${base}-screen.png`);
+    lines.push(`screen: ${base}-screen.png`);
+  } catch (error) {
+    lines.push(`screen: not taken (${(error as Error).message})`);
+  }
+  for (const [index, player] of players.entries()) {
+    const status = player.run.exitStatus();
+    lines.push(`program start ${index + 1} (pid ${player.pid}): ${status === undefined ? 'running' : `ended with ${status}`}`);
+    if (status !== undefined) continue;
+    for (const w of await player.windows().catch(() => [])) {
+      lines.push(`  window "${w.title}" ${w.client.width}x${w.client.height}+${w.client.x}+${w.client.y}`);
+    }
+    for (const page of await player.pages().catch(() => [])) {
+      lines.push(`  page ${page.label ?? '(platform)'} ${page.url}`);
+      lines.push(`    text: ${page.text.replace(/\s+/g, ' ').trim().slice(0, 400)}`);
+      try {
+        await player.session.switchToWindow(page.handle);
+        const file = `${base}-page-${index + 1}-${slug(page.label ?? 'platform')}.png`;
+        writeFileSync(file, await player.session.screenshot());
+        lines.push(`    picture: ${file}`);
+      } catch {
+        // the page went away
+      }
+    }
+  }
+  lines.push('--- what the simulator received ---');
+  try {
+    const requests = await sim.requests();
+    writeFileSync(`${base}-requests.json`, JSON.stringify(requests, null, 2));
+    lines.push(...requests.filter((r) => r.method !== 'OPTIONS').map(describeRequest));
+    lines.push(`(all ${requests.length} with headers: ${base}-requests.json)`);
+  } catch (error) {
+    lines.push(`not available: ${(error as Error).message}`);
+  }
+  return lines.join('\n');
+}
+
+/** Declares a journey test; the simulator is reset (accounts too) before it starts. */
+export function journey(name: string, body: (j: Journey) => Promise<void>, timeoutMs = 90_000): void {
+  test(name, async () => {
+    const sim = sharedSim;
+    if (!sim) throw new Error('useSimulator() was not called in this file');
+    await sim.reset({ wipeAccounts: true });
+    const profile = freshProfile();
+    const players: Player[] = [];
+    const j: Journey = {
+      sim,
+      profile,
+      start: async (p = profile) => {
+        const player = new Player(await startProgram(p));
+        players.push(player);
+        return player;
+      },
+    };
+    try {
+      await body(j);
+    } catch (error) {
+      const text = await report(name, sim, players).catch((e: Error) => `\n(report failed: ${e.message})`);
+      if (error instanceof Error) {
+        error.message += text;
+        throw error;
+      }
+      throw new Error(String(error) + text);
+    } finally {
+      for (const player of players) await player.run.stop().catch(() => {});
+      await profile.remove();
+    }
+  }, timeoutMs);
+}
