@@ -59,8 +59,11 @@ process.once('exit', () => {
   for (const child of live) killGroup(child);
 });
 
-function waitForExit(child: ChildProcess, timeoutMs: number): Promise<void> {
-  if (child.exitCode !== null || child.signalCode !== null) return Promise.resolve();
+/**
+ * Waits until flock and the server under it are both gone: 'close' comes only once every holder
+ * of the output pipes (the server too) has ended, so the ports are free when this resolves.
+ */
+function waitForClose(child: ChildProcess, closed: Promise<void>, timeoutMs: number): Promise<void> {
   return new Promise((done) => {
     const timer = setTimeout(() => {
       if (child.pid !== undefined) {
@@ -72,7 +75,7 @@ function waitForExit(child: ChildProcess, timeoutMs: number): Promise<void> {
       }
       done();
     }, timeoutMs);
-    child.once('exit', () => {
+    void closed.then(() => {
       clearTimeout(timer);
       done();
     });
@@ -121,7 +124,8 @@ export async function startSimulator(options: StartSimulatorOptions = {}): Promi
   // Its own process group, so that stopping reaches the server under flock too.
   const child = spawn('flock', args, { cwd: repoRoot, detached: true, stdio: ['ignore', 'pipe', 'pipe'] });
   live.add(child);
-  child.once('exit', () => live.delete(child));
+  const closed = new Promise<void>((resolveClosed) => child.once('close', () => resolveClosed()));
+  void closed.then(() => live.delete(child));
   let stderr = '';
   child.stderr!.on('data', (chunk: Buffer) => {
     stderr = (stderr + chunk.toString()).slice(-4000);
@@ -129,7 +133,7 @@ export async function startSimulator(options: StartSimulatorOptions = {}): Promi
 
   const stop = async () => {
     killGroup(child);
-    await waitForExit(child, 5000);
+    await waitForClose(child, closed, 5000);
     if (ownDataDir) rmSync(dataDir, { recursive: true, force: true });
   };
 

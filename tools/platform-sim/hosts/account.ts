@@ -2,6 +2,7 @@
 import { randomBytes } from 'node:crypto';
 import { AccountErrors, sendAccountError } from '../accounts/account-errors';
 import type { AccountService } from '../accounts/account-service';
+import { isAllowedRedirect } from '../accounts/provider-redirect';
 import { sendJson, setCookie, type SimContext } from '../http/context';
 import { Router } from '../http/router';
 
@@ -18,8 +19,6 @@ export interface AccountHostOptions {
   /** Origin of the activity host, the only place provider sign-ins may return to. */
   activityOrigin: string;
 }
-
-export const PROVIDER_REDIRECT_PATH = '/pc/buypage';
 
 type Body = Record<string, unknown>;
 
@@ -38,16 +37,6 @@ function requireStrings(ctx: SimContext, names: readonly string[]): Body | undef
     }
   }
   return body as Body;
-}
-
-/** Whether a provider sign-in may return to this address: the activity host's redirect page only. */
-export function isAllowedRedirect(address: string, activityOrigin: string): boolean {
-  try {
-    const url = new URL(address);
-    return url.origin === activityOrigin && url.pathname === PROVIDER_REDIRECT_PATH;
-  } catch {
-    return false;
-  }
 }
 
 export function accountRouter(service: AccountService, options: AccountHostOptions): Router {

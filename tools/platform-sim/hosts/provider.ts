@@ -4,7 +4,7 @@ import type { AccountService } from '../accounts/account-service';
 import { redirect, sendHtml, type SimContext } from '../http/context';
 import { Router } from '../http/router';
 import { authorizePage, providerErrorPage } from '../pages/provider-pages';
-import { isAllowedRedirect } from './account';
+import { isAllowedRedirect } from '../accounts/provider-redirect';
 
 export interface ProviderHostOptions {
   clientId: string;
