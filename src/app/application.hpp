@@ -1,0 +1,30 @@
+#pragma once
+// The application: its registered services and the start sequence (initialise the services in
+// order, create the configured windows, run the event loop).
+
+#include <vector>
+
+#include "app/services.hpp"
+#include "app/shell_context.hpp"
+#include "platform/platform.hpp"
+
+namespace hxqd::app {
+
+class Application {
+public:
+    explicit Application(platform::Platform& platform) : platform_(platform) {}
+
+    void registerService(Service service) { services_.push_back(std::move(service)); }
+
+    // Returns the process's exit status.
+    int start(const ShellContext& context);
+
+private:
+    platform::Platform& platform_;
+    std::vector<Service> services_;
+};
+
+// SecondLaunchHandler: brings the launcher, then the game window, forward; ignores the arguments.
+void handleSecondLaunch(platform::Platform& platform, const single_instance::SecondLaunch& launch);
+
+}  // namespace hxqd::app

@@ -1,0 +1,34 @@
+#include "app/services.hpp"
+
+#include <unistd.h>
+
+namespace hxqd::app {
+
+Service makeSingleInstanceGuard(std::string identifier, single_instance::SecondLaunch thisLaunch,
+                                platform::SecondLaunchCallback secondLaunchHandler) {
+    return {"SingleInstanceGuard",
+            [identifier = std::move(identifier), thisLaunch = std::move(thisLaunch),
+             handler = std::move(secondLaunchHandler)](platform::Platform& platform) {
+                const auto names = single_instance::deriveInstanceNames(identifier, static_cast<unsigned>(getuid()));
+                const auto claim = platform.claimSingleInstance(names, thisLaunch, handler);
+                return claim == platform::InstanceClaim::HandedOver ? StartupStep::EndProcess : StartupStep::Continue;
+            }};
+}
+
+// Pages get native HTTP through the fetch operations; their requests are answered by the bridge
+// (no page of this system uses them), so the service has no start-up work and no page script.
+Service makeFetchService() {
+    return {"FetchService", [](platform::Platform&) { return StartupStep::Continue; }};
+}
+
+Service makeShellOpenService() {
+    return {"ShellOpenService", [](platform::Platform&) { return StartupStep::Continue; }};
+}
+
+Service makeOpenerService(bool openLinksOnClick) {
+    // Link opening on click is the opener link script, which every front-end page gets.
+    (void)openLinksOnClick;
+    return {"OpenerService", [](platform::Platform&) { return StartupStep::Continue; }};
+}
+
+}  // namespace hxqd::app

@@ -1,0 +1,37 @@
+#include "config/shell_config.hpp"
+
+#include "config/front_end_origin.hpp"
+#include "config/settings.hpp"
+
+namespace hxqd::config {
+
+WindowSettings launcherWindowSettings() {
+    WindowSettings w;
+    w.label = "login";
+    w.address = "index.html?" + std::string(kLaunchQuery);
+    w.title = std::string(settings::kProductName);
+    w.width = 900;
+    w.height = 700;
+    w.center = true;
+    w.resizable = false;
+    w.transparent = true;
+    w.decorations = false;
+    w.shadow = false;
+    return w;
+}
+
+ShellConfig makeShellConfig() {
+    ShellConfig c;
+    c.productName = std::string(settings::kProductName);
+    c.mainBinaryName = "hxqd";
+    c.version = "1.0.2";
+    c.identifier = std::string(kIdentifier);
+    c.windows = {launcherWindowSettings()};
+    c.devServerUrl = std::string(kDevServerOrigin);
+    c.frontEndDist = "../dist";
+    c.iconFile = "icons/logo.ico";
+    c.gameConfig = {"username", std::string(settings::kPageLogo), "rookie"};
+    return c;
+}
+
+}  // namespace hxqd::config

@@ -1,0 +1,40 @@
+#pragma once
+// The settings of one window. The defaults are what a window created at run time gets for every
+// option its creator leaves out.
+
+#include <optional>
+#include <string>
+
+#include "bridge/shell_operations.hpp"
+
+namespace hxqd::config {
+
+inline constexpr std::string_view kPlaceholderTitle = "hxqd";
+
+struct WindowSettings {
+    std::string label;
+    bool createAtStartup = true;
+    std::string address = "index.html";  // relative to the page origin, or absolute
+    std::string title{kPlaceholderTitle};
+    int width = 800;                     // logical pixels
+    int height = 600;
+    bool center = false;
+    bool resizable = true;
+    bool maximizable = true;
+    bool minimizable = true;
+    bool closable = true;
+    bool focus = true;
+    bool transparent = false;
+    bool visible = true;
+    bool decorations = true;
+    bool shadow = true;
+    bool alwaysOnTop = false;
+    bool skipTaskbar = false;
+    std::optional<std::string> theme;    // "dark" or "light"; none follows the system
+    std::optional<bool> devtools;        // none: the build's default
+};
+
+// Settings of a window a page asks for; options it leaves out take the defaults above.
+WindowSettings windowSettingsFromOptions(const std::string& label, const bridge::WindowOptions& options);
+
+}  // namespace hxqd::config

@@ -1,0 +1,257 @@
+#include "platform/gtk/gtk_shell.hpp"
+
+#include <stdexcept>
+
+#include "app/shell_context.hpp"
+#include "config/build_options.hpp"
+#include "config/front_end_origin.hpp"
+#include "platform/gtk/web_context.hpp"
+
+namespace hxqd::platform {
+
+std::unique_ptr<Platform> makePlatform(int& argc, char**& argv) {
+    gtk_init(&argc, &argv);
+    return std::make_unique<gtk::GtkShell>();
+}
+
+}  // namespace hxqd::platform
+
+namespace hxqd::platform::gtk {
+namespace {
+
+using bridge::OperationResult;
+
+GdkPixbuf* iconPixbuf(const app::WindowIcon& icon) {
+    GBytes* bytes = g_bytes_new_static(icon.rgba.data(), icon.rgba.size());
+    GdkPixbuf* pixbuf =
+        gdk_pixbuf_new_from_bytes(bytes, GDK_COLORSPACE_RGB, TRUE, 8, icon.width, icon.height, icon.width * 4);
+    g_bytes_unref(bytes);
+    return pixbuf;
+}
+
+}  // namespace
+
+GtkShell::GtkShell() = default;
+
+GtkShell::~GtkShell() {
+    windows_.clear();
+    if (webContext_ != nullptr) g_object_unref(webContext_);
+}
+
+InstanceClaim GtkShell::claimSingleInstance(const single_instance::InstanceNames& names,
+                                            const single_instance::SecondLaunch& thisLaunch,
+                                            SecondLaunchCallback onSecondLaunch) {
+    return instanceSocket_.claim(names, thisLaunch, std::move(onSecondLaunch));
+}
+
+void GtkShell::prepare(const app::ShellContext& context) {
+    context_ = &context;
+    webContext_ = makeWebContext({context.config.identifier, context.config.mainBinaryName, context.package.version},
+                                 *context.assets, *this);
+    dispatcher_ = std::make_unique<bridge::Dispatcher>(*this, *context.permissions);
+    GdkPixbuf* icon = iconPixbuf(context.defaultWindowIcon);
+    gtk_window_set_default_icon(icon);
+    g_object_unref(icon);
+}
+
+void GtkShell::createWindow(const config::WindowSettings& settings) {
+    if (findWindow(settings.label) != nullptr) {
+        throw std::runtime_error("a window with label `" + settings.label + "` already exists");
+    }
+    auto window = std::make_unique<ShellWindow>(*this, settings);
+    auto* created = window.get();
+    windows_.emplace(settings.label, std::move(window));
+    created->show();
+}
+
+void GtkShell::focusWindow(std::string_view label) {
+    if (auto* window = findWindow(label)) window->focusIfVisible();
+}
+
+void GtkShell::runEventLoop() {
+    if (windows_.empty() && popups_.empty()) return;
+    loopRunning_ = true;
+    gtk_main();
+    loopRunning_ = false;
+}
+
+ShellWindow* GtkShell::findWindow(std::string_view label) {
+    const auto it = windows_.find(label);
+    return it == windows_.end() ? nullptr : it->second.get();
+}
+
+std::pair<ShellWindow*, PageView*> GtkShell::findView(std::string_view label) {
+    for (auto& [_, window] : windows_) {
+        for (auto& view : window->views()) {
+            if (view->label() == label) return {window.get(), view.get()};
+        }
+    }
+    return {nullptr, nullptr};
+}
+
+std::vector<std::string> GtkShell::windowLabels() {
+    std::vector<std::string> labels;
+    for (const auto& [label, _] : windows_) labels.push_back(label);
+    return labels;
+}
+
+std::vector<bridge::WebviewInfo> GtkShell::webviews() {
+    std::vector<bridge::WebviewInfo> result;
+    for (const auto& [label, window] : windows_) {
+        for (const auto& view : window->views()) result.push_back({view->label(), label});
+    }
+    return result;
+}
+
+void GtkShell::windowOperation(const std::string& op, const std::string& label, const bridge::Requester&,
+                               bridge::Completion done) {
+    auto* window = findWindow(label);
+    if (window == nullptr) {
+        done(OperationResult::failure("window not found: " + label));
+        return;
+    }
+    done(window->operation(op));
+}
+
+void GtkShell::createWindow(const std::string& label, const bridge::WindowOptions& options, bridge::Completion done) {
+    if (findWindow(label) != nullptr || findView(label).second != nullptr) {
+        done(OperationResult::failure("a window with label `" + label + "` already exists"));
+        return;
+    }
+    createWindow(config::windowSettingsFromOptions(label, options));
+    done(OperationResult::success());
+}
+
+void GtkShell::createChildWebview(const std::string& windowLabel, const std::string& label,
+                                  const bridge::ChildWebviewOptions& options, bridge::Completion done) {
+    auto* window = findWindow(windowLabel);
+    if (window == nullptr) {
+        done(OperationResult::failure("window not found: " + windowLabel));
+        return;
+    }
+    if (findView(label).second != nullptr || findWindow(label) != nullptr) {
+        done(OperationResult::failure("a webview with label `" + label + "` already exists"));
+        return;
+    }
+    const bool devtools = options.devtools && build::kDeveloperTools;
+    window->addChildView(std::make_unique<PageView>(*this, PageKind::Child, windowLabel, label, devtools), options);
+    done(OperationResult::success());
+}
+
+void GtkShell::setWebviewSize(const std::string& label, bridge::Size physical, bridge::Completion done) {
+    auto [window, view] = findView(label);
+    if (view == nullptr) {
+        done(OperationResult::failure("webview not found: " + label));
+        return;
+    }
+    if (view->kind() == PageKind::WindowMain) {
+        // A window's own webview always fills its window.
+        done(OperationResult::success());
+        return;
+    }
+    window->setChildSize(label, physical);
+    done(OperationResult::success());
+}
+
+void GtkShell::closeWebview(const std::string& label, bridge::Completion done) {
+    auto [window, view] = findView(label);
+    if (view == nullptr) {
+        done(OperationResult::failure("webview not found: " + label));
+        return;
+    }
+    if (view->kind() == PageKind::WindowMain) {
+        window->destroy();  // a window's own webview goes with its window
+    } else {
+        window->removeChildView(label);
+    }
+    done(OperationResult::success());
+}
+
+void GtkShell::toggleDevtools(const bridge::Requester& from, bridge::Completion done) {
+    auto [_, view] = findView(from.webviewLabel);
+    if (view == nullptr || !view->toggleInspector()) {
+        done(OperationResult::failure("developer tools are not available in this build"));
+        return;
+    }
+    done(OperationResult::success());
+}
+
+void GtkShell::openWithDefaultHandler(const std::string& url, bridge::Completion done) {
+    auto* pending = new bridge::Completion(std::move(done));
+    g_app_info_launch_default_for_uri_async(
+        url.c_str(), nullptr, nullptr,
+        [](GObject*, GAsyncResult* result, gpointer data) {
+            std::unique_ptr<bridge::Completion> completion(static_cast<bridge::Completion*>(data));
+            GError* error = nullptr;
+            if (g_app_info_launch_default_for_uri_finish(result, &error)) {
+                (*completion)(OperationResult::success());
+            } else {
+                (*completion)(OperationResult::failure(std::string("cannot open the address: ") +
+                                                       (error ? error->message : "no handler")));
+                g_clear_error(&error);
+            }
+        },
+        pending);
+}
+
+void GtkShell::notifyWindow(std::string_view windowLabel, std::string_view event, const nlohmann::json& payload) {
+    if (!dispatcher_) return;
+    for (const auto& delivery : dispatcher_->notify(windowLabel, event, payload)) {
+        if (auto [_, view] = findView(delivery.webviewLabel); view != nullptr) view->evaluateInBridgeWorld(delivery.script);
+    }
+}
+
+void GtkShell::windowDestroyed(const std::string& label) {
+    const auto it = windows_.find(label);
+    if (it == windows_.end()) return;
+    for (const auto& view : it->second->views()) dispatcher_->dropPage(view->label());
+    // The window is mid-destruction inside a GTK signal: free our side once the signal is done.
+    auto* finished = it->second.release();
+    windows_.erase(it);
+    g_idle_add_full(G_PRIORITY_HIGH_IDLE,
+                    [](gpointer data) {
+                        delete static_cast<ShellWindow*>(data);
+                        return G_SOURCE_REMOVE;
+                    },
+                    finished, nullptr);
+    endLoopIfNoWindowsLeft();
+}
+
+void GtkShell::trackPopup(GtkWindow* popup) {
+    popups_.insert(popup);
+    g_signal_connect(popup, "destroy", G_CALLBACK(onPopupDestroyed), this);
+}
+
+void GtkShell::onPopupDestroyed(GtkWidget* popup, GtkShell* self) {
+    self->popups_.erase(GTK_WINDOW(popup));
+    self->endLoopIfNoWindowsLeft();
+}
+
+void GtkShell::endLoopIfNoWindowsLeft() {
+    if (windows_.empty() && popups_.empty() && loopRunning_) gtk_main_quit();
+}
+
+std::string GtkShell::systemTheme() const {
+    gboolean dark = FALSE;
+    g_object_get(gtk_settings_get_default(), "gtk-application-prefer-dark-theme", &dark, nullptr);
+    return dark ? "dark" : "light";
+}
+
+WebKitWebView* GtkShell::launcherViewForAutomation() {
+    // The first browsing context a WebDriver session asks for is the launcher's page; later ones
+    // are fresh windows of their own.
+    if (!automationViewHandedOut_) {
+        if (auto* window = findWindow("login")) {
+            automationViewHandedOut_ = true;
+            return window->mainView().webView();
+        }
+    }
+    static int counter = 0;
+    const std::string label = "automation-" + std::to_string(++counter);
+    config::WindowSettings settings;
+    settings.label = label;
+    createWindow(settings);
+    return findWindow(label)->mainView().webView();
+}
+
+}  // namespace hxqd::platform::gtk

@@ -1,0 +1,77 @@
+#pragma once
+// The GTK 3 / WebKitGTK backend: implements the startup platform interface and the shell
+// operations that page requests reach. Owns the web context (custom scheme, persistent profile),
+// the windows by label and the page bridge's dispatcher.
+
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include "bridge/dispatcher.hpp"
+#include "bridge/shell_operations.hpp"
+#include "platform/gtk/instance_socket.hpp"
+#include "platform/gtk/shell_window.hpp"
+#include "platform/platform.hpp"
+
+namespace hxqd::platform::gtk {
+
+class GtkShell final : public Platform, public bridge::ShellOperations {
+public:
+    GtkShell();
+    ~GtkShell() override;
+
+    // Platform
+    InstanceClaim claimSingleInstance(const single_instance::InstanceNames& names,
+                                      const single_instance::SecondLaunch& thisLaunch,
+                                      SecondLaunchCallback onSecondLaunch) override;
+    void prepare(const app::ShellContext& context) override;
+    void createWindow(const config::WindowSettings& settings) override;
+    void focusWindow(std::string_view label) override;
+    void runEventLoop() override;
+
+    // ShellOperations
+    std::vector<std::string> windowLabels() override;
+    std::vector<bridge::WebviewInfo> webviews() override;
+    void windowOperation(const std::string& op, const std::string& label, const bridge::Requester& from,
+                         bridge::Completion done) override;
+    void createWindow(const std::string& label, const bridge::WindowOptions& options, bridge::Completion done) override;
+    void createChildWebview(const std::string& windowLabel, const std::string& label,
+                            const bridge::ChildWebviewOptions& options, bridge::Completion done) override;
+    void setWebviewSize(const std::string& label, bridge::Size physical, bridge::Completion done) override;
+    void closeWebview(const std::string& label, bridge::Completion done) override;
+    void toggleDevtools(const bridge::Requester& from, bridge::Completion done) override;
+    void openWithDefaultHandler(const std::string& url, bridge::Completion done) override;
+
+    // For windows and webviews.
+    WebKitWebContext* webContext() const { return webContext_; }
+    bridge::Dispatcher& dispatcher() { return *dispatcher_; }
+    void notifyWindow(std::string_view windowLabel, std::string_view event, const nlohmann::json& payload);
+    void windowDestroyed(const std::string& label);
+    void trackPopup(GtkWindow* popup);
+    std::string systemTheme() const;
+    // The first window's webview, for a WebDriver session that asks for a browsing context.
+    WebKitWebView* launcherViewForAutomation();
+
+private:
+    ShellWindow* findWindow(std::string_view label);
+    std::pair<ShellWindow*, PageView*> findView(std::string_view label);
+    void endLoopIfNoWindowsLeft();
+    static void onPopupDestroyed(GtkWidget* popup, GtkShell* self);
+
+    const app::ShellContext* context_ = nullptr;
+    WebKitWebContext* webContext_ = nullptr;
+    std::unique_ptr<bridge::Dispatcher> dispatcher_;
+    InstanceSocket instanceSocket_;
+    std::map<std::string, std::unique_ptr<ShellWindow>, std::less<>> windows_;
+    std::set<GtkWindow*> popups_;
+    bool loopRunning_ = false;
+    bool automationViewHandedOut_ = false;
+};
+
+}  // namespace hxqd::platform::gtk

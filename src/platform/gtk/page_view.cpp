@@ -1,0 +1,146 @@
+#include "platform/gtk/page_view.hpp"
+
+#include "bridge/protocol.hpp"
+#include "config/build_options.hpp"
+#include "config/front_end_origin.hpp"
+#include "config/navigation_policy.hpp"
+#include "page_scripts/page_scripts.hpp"
+#include "platform/gtk/gtk_shell.hpp"
+#include "platform/gtk/popup_window.hpp"
+
+namespace hxqd::platform::gtk {
+namespace {
+
+const std::string kWorld(bridge::kScriptWorld);
+const std::string kHandler(bridge::kMessageHandler);
+
+}  // namespace
+
+PageView::PageView(GtkShell& shell, PageKind kind, std::string windowLabel, std::string label, bool devtools)
+    : shell_(shell), kind_(kind), windowLabel_(std::move(windowLabel)), label_(std::move(label)), devtools_(devtools) {
+    contentManager_ = webkit_user_content_manager_new();
+    installBridge();
+
+    view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW,
+                                         "web-context", shell_.webContext(),
+                                         "user-content-manager", contentManager_,
+                                         "is-controlled-by-automation", build::kAutomation ? TRUE : FALSE,
+                                         nullptr));
+    g_object_ref_sink(view_);
+
+    WebKitSettings* settings = webkit_web_view_get_settings(view_);
+    webkit_settings_set_enable_developer_extras(settings, devtools_ ? TRUE : FALSE);
+    webkit_settings_set_javascript_can_open_windows_automatically(settings, TRUE);
+
+    g_signal_connect(view_, "decide-policy", G_CALLBACK(onDecidePolicy), this);
+    g_signal_connect(view_, "create", G_CALLBACK(onCreate), this);
+    g_signal_connect(view_, "load-changed", G_CALLBACK(onLoadChanged), this);
+}
+
+PageView::~PageView() {
+    g_signal_handlers_disconnect_by_data(view_, this);
+    g_signal_handlers_disconnect_by_data(contentManager_, this);
+    webkit_user_content_manager_unregister_script_message_handler_in_world(contentManager_, kHandler.c_str(),
+                                                                           kWorld.c_str());
+    g_object_unref(view_);
+    g_object_unref(contentManager_);
+}
+
+void PageView::installBridge() {
+    // The handler lives in an isolated world that only our relay script can reach, and the
+    // scripts go only into the top frame of front-end pages: frames, pop-ups and remote pages
+    // have no way to the native side.
+    webkit_user_content_manager_register_script_message_handler_with_reply(contentManager_, kHandler.c_str(),
+                                                                           kWorld.c_str());
+    const std::string signal = "script-message-with-reply-received::" + kHandler;
+    g_signal_connect(contentManager_, signal.c_str(), G_CALLBACK(onScriptMessage), this);
+
+    const std::string pattern = page_scripts::scriptAllowPattern(config::pageOrigin());
+    const gchar* allow[] = {pattern.c_str(), nullptr};
+    const std::string relay(page_scripts::relayScript());
+    WebKitUserScript* relayScript = webkit_user_script_new_for_world(
+        relay.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, kWorld.c_str(),
+        allow, nullptr);
+    webkit_user_content_manager_add_script(contentManager_, relayScript);
+    webkit_user_script_unref(relayScript);
+
+    const std::string page = page_scripts::pageScript(windowLabel_, label_);
+    WebKitUserScript* pageScript = webkit_user_script_new(page.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                                          WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow, nullptr);
+    webkit_user_content_manager_add_script(contentManager_, pageScript);
+    webkit_user_script_unref(pageScript);
+}
+
+void PageView::load(const std::string& address) {
+    webkit_web_view_load_uri(view_, config::resolvePageAddress(address).c_str());
+}
+
+void PageView::makeBackgroundTransparent() {
+    const GdkRGBA clear{0, 0, 0, 0};
+    webkit_web_view_set_background_color(view_, &clear);
+}
+
+void PageView::evaluateInBridgeWorld(const std::string& script) {
+    webkit_web_view_evaluate_javascript(view_, script.c_str(), static_cast<gssize>(script.size()), kWorld.c_str(),
+                                        nullptr, nullptr, nullptr, nullptr);
+}
+
+bool PageView::toggleInspector() {
+    if (!devtools_) return false;
+    WebKitWebInspector* inspector = webkit_web_view_get_inspector(view_);
+    if (webkit_web_inspector_get_web_view(inspector) != nullptr) {
+        webkit_web_inspector_close(inspector);
+    } else {
+        webkit_web_inspector_show(inspector);
+    }
+    return true;
+}
+
+void PageView::onScriptMessage(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
+                               PageView* self) {
+    std::string message;
+    if (jsc_value_is_string(value)) {
+        gchar* text = jsc_value_to_string(value);
+        message = text;
+        g_free(text);
+    } else {
+        gchar* json = jsc_value_to_json(value, 0);
+        message = json ? json : "";
+        g_free(json);
+    }
+    const char* uri = webkit_web_view_get_uri(self->view_);
+    webkit_script_message_reply_ref(reply);
+    JSCContext* context = jsc_value_get_context(value);
+    g_object_ref(context);
+    self->shell_.dispatcher().handle(
+        bridge::Requester{self->windowLabel_, self->label_}, uri ? uri : "", message,
+        [reply, context](std::string replyText) {
+            JSCValue* answer = jsc_value_new_string(context, replyText.c_str());
+            webkit_script_message_reply_return_value(reply, answer);
+            g_object_unref(answer);
+            webkit_script_message_reply_unref(reply);
+            g_object_unref(context);
+        });
+}
+
+gboolean PageView::onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                                  PageView* self) {
+    if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION || self->kind_ != PageKind::WindowMain) return FALSE;
+    auto* navigation = WEBKIT_NAVIGATION_POLICY_DECISION(decision);
+    WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(navigation);
+    const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+    if (uri != nullptr && config::frontEndNavigationAllowed(uri, self->windowLabel_)) return FALSE;
+    webkit_policy_decision_ignore(decision);
+    return TRUE;
+}
+
+GtkWidget* PageView::onCreate(WebKitWebView* view, WebKitNavigationAction*, PageView* self) {
+    return openPopup(self->shell_, view);
+}
+
+void PageView::onLoadChanged(WebKitWebView*, WebKitLoadEvent event, PageView* self) {
+    // A new page starts: the old page's subscriptions end with it.
+    if (event == WEBKIT_LOAD_STARTED) self->shell_.dispatcher().dropPage(self->label_);
+}
+
+}  // namespace hxqd::platform::gtk

@@ -1,0 +1,57 @@
+#pragma once
+// One labelled webview of a window: its own user content manager with the page bridge (message
+// handler in the bridge's isolated world, scripts injected into front-end pages only), the
+// navigation policy of its kind, and the pop-ups its pages open.
+
+#include <string>
+
+#include <webkit2/webkit2.h>
+
+namespace hxqd::platform::gtk {
+
+class GtkShell;
+
+enum class PageKind {
+    WindowMain,  // the webview a window is created with: a front-end page, kept on its origin
+    Child,       // a webview added to a window later (the game page): navigates freely
+};
+
+class PageView {
+public:
+    PageView(GtkShell& shell, PageKind kind, std::string windowLabel, std::string label, bool devtools);
+    ~PageView();
+    PageView(const PageView&) = delete;
+    PageView& operator=(const PageView&) = delete;
+
+    const std::string& label() const { return label_; }
+    const std::string& windowLabel() const { return windowLabel_; }
+    PageKind kind() const { return kind_; }
+    WebKitWebView* webView() const { return view_; }
+    GtkWidget* widget() const { return GTK_WIDGET(view_); }
+
+    void load(const std::string& address);
+    void makeBackgroundTransparent();
+    // Runs a script in the bridge's isolated world of the current page.
+    void evaluateInBridgeWorld(const std::string& script);
+    bool toggleInspector();
+
+private:
+    static void onScriptMessage(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
+                                PageView* self);
+    static gboolean onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                                   PageView* self);
+    static GtkWidget* onCreate(WebKitWebView*, WebKitNavigationAction* action, PageView* self);
+    static void onLoadChanged(WebKitWebView*, WebKitLoadEvent event, PageView* self);
+
+    void installBridge();
+
+    GtkShell& shell_;
+    PageKind kind_;
+    std::string windowLabel_;
+    std::string label_;
+    bool devtools_;
+    WebKitUserContentManager* contentManager_ = nullptr;
+    WebKitWebView* view_ = nullptr;  // owned by its container once added; we hold a reference
+};
+
+}  // namespace hxqd::platform::gtk

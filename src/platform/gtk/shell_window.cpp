@@ -1,0 +1,269 @@
+#include "platform/gtk/shell_window.hpp"
+
+#include <cmath>
+
+#include "bridge/protocol.hpp"
+#include "config/build_options.hpp"
+#include "platform/gtk/gtk_shell.hpp"
+
+namespace hxqd::platform::gtk {
+namespace {
+
+using bridge::OperationResult;
+
+int toPhysical(int logical, double scale) { return static_cast<int>(std::lround(logical * scale)); }
+int toLogical(int physical, double scale) { return static_cast<int>(std::lround(physical / scale)); }
+
+nlohmann::json sizeJson(bridge::Size size) { return {{"width", size.width}, {"height", size.height}}; }
+
+}  // namespace
+
+ShellWindow::ShellWindow(GtkShell& shell, const config::WindowSettings& settings) : shell_(shell), settings_(settings) {
+    window_ = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
+    g_object_ref_sink(window_);
+    gtk_window_set_title(window_, settings_.title.c_str());
+    gtk_window_set_default_size(window_, settings_.width, settings_.height);
+    gtk_window_set_resizable(window_, settings_.resizable ? TRUE : FALSE);
+    gtk_window_set_decorated(window_, settings_.decorations ? TRUE : FALSE);
+    gtk_window_set_deletable(window_, settings_.closable ? TRUE : FALSE);
+    gtk_window_set_keep_above(window_, settings_.alwaysOnTop ? TRUE : FALSE);
+    gtk_window_set_skip_taskbar_hint(window_, settings_.skipTaskbar ? TRUE : FALSE);
+    gtk_window_set_accept_focus(window_, TRUE);
+    gtk_window_set_focus_on_map(window_, settings_.focus ? TRUE : FALSE);
+    if (settings_.center) gtk_window_set_position(window_, GTK_WIN_POS_CENTER);
+
+    if (settings_.transparent) {
+        GdkScreen* screen = gtk_widget_get_screen(GTK_WIDGET(window_));
+        if (GdkVisual* rgba = gdk_screen_get_rgba_visual(screen)) gtk_widget_set_visual(GTK_WIDGET(window_), rgba);
+        gtk_widget_set_app_paintable(GTK_WIDGET(window_), TRUE);
+    }
+
+    overlay_ = GTK_OVERLAY(gtk_overlay_new());
+    // A window that cannot be resized keeps exactly its configured size.
+    if (!settings_.resizable) gtk_widget_set_size_request(GTK_WIDGET(overlay_), settings_.width, settings_.height);
+    gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(overlay_));
+
+    const bool devtools = settings_.devtools.value_or(build::kDeveloperTools) && build::kDeveloperTools;
+    auto view = std::make_unique<PageView>(shell_, PageKind::WindowMain, settings_.label, settings_.label, devtools);
+    if (settings_.transparent) view->makeBackgroundTransparent();
+    gtk_container_add(GTK_CONTAINER(overlay_), view->widget());
+    g_signal_connect(view->widget(), "button-press-event", G_CALLBACK(onButtonPress), this);
+    views_.push_back(std::move(view));
+
+    g_signal_connect(window_, "delete-event", G_CALLBACK(onDeleteEvent), this);
+    g_signal_connect(window_, "window-state-event", G_CALLBACK(onWindowState), this);
+    g_signal_connect(window_, "destroy", G_CALLBACK(onDestroy), this);
+    g_signal_connect(window_, "realize", G_CALLBACK(onRealize), this);
+    g_signal_connect(overlay_, "size-allocate", G_CALLBACK(onSizeAllocate), this);
+
+    views_.front()->load(settings_.address);
+}
+
+ShellWindow::~ShellWindow() {
+    g_signal_handlers_disconnect_by_data(window_, this);
+    g_signal_handlers_disconnect_by_data(overlay_, this);
+    for (auto& view : views_) g_signal_handlers_disconnect_by_data(view->widget(), this);
+    views_.clear();
+    if (!destroyed_) gtk_widget_destroy(GTK_WIDGET(window_));
+    g_object_unref(window_);
+}
+
+void ShellWindow::show() {
+    if (!settings_.visible) return;
+    gtk_widget_show_all(GTK_WIDGET(window_));
+    if (settings_.focus) gtk_window_present(window_);
+}
+
+void ShellWindow::addChildView(std::unique_ptr<PageView> view, const bridge::ChildWebviewOptions& placement) {
+    GtkWidget* widget = view->widget();
+    gtk_widget_set_halign(widget, GTK_ALIGN_START);
+    gtk_widget_set_valign(widget, GTK_ALIGN_START);
+    gtk_widget_set_margin_start(widget, static_cast<int>(std::lround(placement.x)));
+    gtk_widget_set_margin_top(widget, static_cast<int>(std::lround(placement.y)));
+    gtk_widget_set_size_request(widget, static_cast<int>(std::lround(placement.width)),
+                                static_cast<int>(std::lround(placement.height)));
+    gtk_overlay_add_overlay(overlay_, widget);
+    g_signal_connect(widget, "button-press-event", G_CALLBACK(onButtonPress), this);
+    gtk_widget_show(widget);
+    view->load(placement.url);
+    views_.push_back(std::move(view));
+}
+
+bool ShellWindow::setChildSize(std::string_view label, bridge::Size physical) {
+    for (auto& view : views_) {
+        if (view->label() != label) continue;
+        const double scale = scaleFactor();
+        gtk_widget_set_size_request(view->widget(), toLogical(physical.width, scale), toLogical(physical.height, scale));
+        return true;
+    }
+    return false;
+}
+
+bool ShellWindow::removeChildView(std::string_view label) {
+    for (auto it = views_.begin() + 1; it < views_.end(); ++it) {
+        if ((*it)->label() != label) continue;
+        g_signal_handlers_disconnect_by_data((*it)->widget(), this);
+        gtk_container_remove(GTK_CONTAINER(overlay_), (*it)->widget());
+        shell_.dispatcher().dropPage((*it)->label());
+        views_.erase(it);
+        return true;
+    }
+    return false;
+}
+
+double ShellWindow::scaleFactor() const { return static_cast<double>(gtk_widget_get_scale_factor(GTK_WIDGET(window_))); }
+
+bridge::Size ShellWindow::innerPhysicalSize() const {
+    GtkAllocation allocation;
+    gtk_widget_get_allocation(GTK_WIDGET(overlay_), &allocation);
+    const double scale = scaleFactor();
+    return {toPhysical(allocation.width, scale), toPhysical(allocation.height, scale)};
+}
+
+bool ShellWindow::isMinimized() const { return (state_ & GDK_WINDOW_STATE_ICONIFIED) != 0; }
+bool ShellWindow::isMaximized() const { return (state_ & GDK_WINDOW_STATE_MAXIMIZED) != 0; }
+
+void ShellWindow::focusIfVisible() {
+    if (!gtk_widget_get_visible(GTK_WIDGET(window_)) || isMinimized() || gtk_window_is_active(window_)) return;
+    gtk_window_present_with_time(window_, gtk_get_current_event_time());
+}
+
+void ShellWindow::requestClose() {
+    if (shell_.dispatcher().hasSubscribers(label(), bridge::kWindowCloseRequested)) {
+        shell_.notifyWindow(label(), bridge::kWindowCloseRequested, nullptr);
+        return;
+    }
+    destroy();
+}
+
+void ShellWindow::destroy() {
+    if (!destroyed_) gtk_widget_destroy(GTK_WIDGET(window_));
+}
+
+bool ShellWindow::startDragging() {
+    if (!lastPress_) return false;
+    gtk_window_begin_move_drag(window_, static_cast<gint>(lastPress_->button), lastPress_->rootX, lastPress_->rootY,
+                               lastPress_->time);
+    return true;
+}
+
+OperationResult ShellWindow::operation(std::string_view op) {
+    GtkWidget* widget = GTK_WIDGET(window_);
+    const auto done = [](nlohmann::json value = nullptr) { return OperationResult::success(std::move(value)); };
+
+    if (op == "setFocus") {
+        if (gtk_widget_get_visible(widget)) gtk_window_present_with_time(window_, gtk_get_current_event_time());
+        return done();
+    }
+    if (op == "show") {
+        gtk_widget_show_all(widget);
+        return done();
+    }
+    if (op == "hide") {
+        gtk_widget_hide(widget);
+        return done();
+    }
+    if (op == "close") {
+        requestClose();
+        return done();
+    }
+    if (op == "destroy") {
+        destroy();
+        return done();
+    }
+    if (op == "minimize") {
+        gtk_window_iconify(window_);
+        return done();
+    }
+    // Maximizing applies to resizable windows only: the fixed-size game windows keep their size.
+    if (op == "maximize" || op == "unmaximize" || op == "toggleMaximize") {
+        if (settings_.resizable) {
+            const bool maximize = op == "maximize" || (op == "toggleMaximize" && !isMaximized());
+            maximize ? gtk_window_maximize(window_) : gtk_window_unmaximize(window_);
+        }
+        return done();
+    }
+    if (op == "startDragging") {
+        if (!startDragging()) return OperationResult::failure("no mouse button is pressed on the window");
+        return done();
+    }
+    if (op == "isVisible") return done(static_cast<bool>(gtk_widget_get_visible(widget)));
+    if (op == "isMinimized") return done(isMinimized());
+    if (op == "isMaximized") return done(isMaximized());
+    if (op == "isFullscreen") return done((state_ & GDK_WINDOW_STATE_FULLSCREEN) != 0);
+    if (op == "isFocused") return done(static_cast<bool>(gtk_window_is_active(window_)));
+    if (op == "isDecorated") return done(static_cast<bool>(gtk_window_get_decorated(window_)));
+    if (op == "isResizable") return done(static_cast<bool>(gtk_window_get_resizable(window_)));
+    if (op == "isMaximizable") return done(settings_.maximizable && settings_.resizable);
+    if (op == "isMinimizable") return done(settings_.minimizable);
+    if (op == "isClosable") return done(static_cast<bool>(gtk_window_get_deletable(window_)));
+    if (op == "isEnabled") return done(static_cast<bool>(gtk_widget_get_sensitive(widget)));
+    if (op == "isAlwaysOnTop") return done(settings_.alwaysOnTop);
+    if (op == "title") {
+        const char* title = gtk_window_get_title(window_);
+        return done(title ? title : "");
+    }
+    if (op == "theme") return done(settings_.theme.value_or(shell_.systemTheme()));
+    if (op == "scaleFactor") return done(scaleFactor());
+    if (op == "innerSize") return done(sizeJson(innerPhysicalSize()));
+    if (op == "outerSize" || op == "outerPosition" || op == "innerPosition") {
+        GdkWindow* gdkWindow = gtk_widget_get_window(widget);
+        if (gdkWindow == nullptr) return OperationResult::failure("the window is not on screen");
+        const double scale = scaleFactor();
+        GdkRectangle frame;
+        gdk_window_get_frame_extents(gdkWindow, &frame);
+        if (op == "outerSize") return done(sizeJson({toPhysical(frame.width, scale), toPhysical(frame.height, scale)}));
+        int x = frame.x, y = frame.y;
+        if (op == "innerPosition") gdk_window_get_origin(gdkWindow, &x, &y);
+        return done({{"x", toPhysical(x, scale)}, {"y", toPhysical(y, scale)}});
+    }
+    return OperationResult::failure("Command window." + std::string(op) + " not found");
+}
+
+gboolean ShellWindow::onDeleteEvent(GtkWidget*, GdkEvent*, ShellWindow* self) {
+    if (!self->shell_.dispatcher().hasSubscribers(self->label(), bridge::kWindowCloseRequested)) return FALSE;
+    self->shell_.notifyWindow(self->label(), bridge::kWindowCloseRequested, nullptr);
+    return TRUE;  // the subscribers decide
+}
+
+void ShellWindow::onSizeAllocate(GtkWidget*, GdkRectangle*, ShellWindow* self) {
+    const auto size = self->innerPhysicalSize();
+    if (self->lastReportedSize_ && self->lastReportedSize_->width == size.width &&
+        self->lastReportedSize_->height == size.height) {
+        return;
+    }
+    const bool first = !self->lastReportedSize_;
+    self->lastReportedSize_ = size;
+    // The first allocation is the window's initial size, not a change.
+    if (!first) self->shell_.notifyWindow(self->label(), bridge::kWindowResized, sizeJson(size));
+}
+
+gboolean ShellWindow::onWindowState(GtkWidget*, GdkEventWindowState* event, ShellWindow* self) {
+    self->state_ = event->new_window_state;
+    return FALSE;
+}
+
+gboolean ShellWindow::onButtonPress(GtkWidget*, GdkEventButton* event, ShellWindow* self) {
+    if (event->type == GDK_BUTTON_PRESS && event->button == GDK_BUTTON_PRIMARY) {
+        self->lastPress_ = Press{event->button, static_cast<gint>(event->x_root), static_cast<gint>(event->y_root),
+                                 event->time};
+    }
+    return FALSE;  // the page gets the press as usual
+}
+
+void ShellWindow::onRealize(GtkWidget*, ShellWindow* self) {
+    // Asks the window manager for the dark variant of its frame (honoured by GNOME-style managers).
+    if (self->settings_.theme == "dark") {
+        static constexpr char kDark[] = "dark";
+        gdk_property_change(gtk_widget_get_window(GTK_WIDGET(self->window_)), gdk_atom_intern_static_string("_GTK_THEME_VARIANT"),
+                            gdk_atom_intern_static_string("UTF8_STRING"), 8, GDK_PROP_MODE_REPLACE,
+                            reinterpret_cast<const guchar*>(kDark), sizeof kDark - 1);
+    }
+}
+
+void ShellWindow::onDestroy(GtkWidget*, ShellWindow* self) {
+    self->destroyed_ = true;
+    self->shell_.windowDestroyed(self->label());  // deletes self
+}
+
+}  // namespace hxqd::platform::gtk

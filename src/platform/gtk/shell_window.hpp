@@ -1,0 +1,80 @@
+#pragma once
+// One labelled top-level window: a GtkWindow holding an overlay with the window's own webview and
+// any child webviews (placed by margins, sized by size request). It applies WindowSettings,
+// answers the window operations pages ask for, and reports close requests and size changes.
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <gtk/gtk.h>
+
+#include "bridge/shell_operations.hpp"
+#include "config/window_settings.hpp"
+#include "platform/gtk/page_view.hpp"
+
+namespace hxqd::platform::gtk {
+
+class GtkShell;
+
+class ShellWindow {
+public:
+    ShellWindow(GtkShell& shell, const config::WindowSettings& settings);
+    ~ShellWindow();
+    ShellWindow(const ShellWindow&) = delete;
+    ShellWindow& operator=(const ShellWindow&) = delete;
+
+    const std::string& label() const { return settings_.label; }
+    GtkWindow* gtkWindow() const { return window_; }
+
+    PageView& mainView() { return *views_.front(); }
+    const std::vector<std::unique_ptr<PageView>>& views() const { return views_; }
+    void addChildView(std::unique_ptr<PageView> view, const bridge::ChildWebviewOptions& placement);
+    bool setChildSize(std::string_view label, bridge::Size physical);
+    bool removeChildView(std::string_view label);
+
+    void show();
+    // Focus rule: only a visible, not minimized window that is not already active is focused.
+    void focusIfVisible();
+    // A close request, as from the title bar: subscribers decide, otherwise the window goes.
+    void requestClose();
+    void destroy();
+
+    // The window operation `op` ("minimize", "isVisible", ...).
+    bridge::OperationResult operation(std::string_view op);
+
+    double scaleFactor() const;
+    bridge::Size innerPhysicalSize() const;
+
+private:
+    static gboolean onDeleteEvent(GtkWidget*, GdkEvent*, ShellWindow* self);
+    static void onSizeAllocate(GtkWidget*, GdkRectangle*, ShellWindow* self);
+    static gboolean onWindowState(GtkWidget*, GdkEventWindowState* event, ShellWindow* self);
+    static gboolean onButtonPress(GtkWidget*, GdkEventButton* event, ShellWindow* self);
+    static void onDestroy(GtkWidget*, ShellWindow* self);
+    static void onRealize(GtkWidget*, ShellWindow* self);
+
+    bool startDragging();
+    bool isMinimized() const;
+    bool isMaximized() const;
+
+    GtkShell& shell_;
+    config::WindowSettings settings_;
+    GtkWindow* window_ = nullptr;
+    GtkOverlay* overlay_ = nullptr;
+    std::vector<std::unique_ptr<PageView>> views_;  // the window's own webview first
+    GdkWindowState state_ = GdkWindowState(0);
+    std::optional<bridge::Size> lastReportedSize_;
+    // The last primary-button press the window's webviews received: window dragging starts from it.
+    struct Press {
+        guint button;
+        gint rootX, rootY;
+        guint32 time;
+    };
+    std::optional<Press> lastPress_;
+    bool destroyed_ = false;
+};
+
+}  // namespace hxqd::platform::gtk

@@ -1,0 +1,39 @@
+// POSIX pieces of the platform interface: the start-up thread with a chosen stack size and the
+// working directory.
+
+#include <pthread.h>
+
+#include <glib.h>
+
+#include "platform/platform.hpp"
+
+namespace hxqd::platform {
+namespace {
+
+void* runWork(void* work) {
+    (*static_cast<const std::function<void()>*>(work))();
+    return nullptr;
+}
+
+}  // namespace
+
+bool runOnThreadWithStack(std::size_t stackBytes, const std::function<void()>& work) {
+    pthread_attr_t attributes;
+    if (pthread_attr_init(&attributes) != 0) return false;
+    pthread_t thread;
+    const bool created = pthread_attr_setstacksize(&attributes, stackBytes) == 0 &&
+                         pthread_create(&thread, &attributes, runWork, const_cast<std::function<void()>*>(&work)) == 0;
+    pthread_attr_destroy(&attributes);
+    if (!created) return false;
+    pthread_join(thread, nullptr);
+    return true;
+}
+
+std::string currentDirectory() {
+    gchar* dir = g_get_current_dir();
+    std::string result = dir;
+    g_free(dir);
+    return result;
+}
+
+}  // namespace hxqd::platform

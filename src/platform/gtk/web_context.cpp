@@ -1,0 +1,80 @@
+#include "platform/gtk/web_context.hpp"
+
+#include <cstdio>
+
+#include <glib.h>
+
+#include "config/build_options.hpp"
+#include "config/front_end_origin.hpp"
+#include "platform/gtk/asset_scheme.hpp"
+#include "platform/gtk/gtk_shell.hpp"
+
+namespace hxqd::platform::gtk {
+namespace {
+
+std::string userFolder(const char* base, const std::string& identifier, const char* sub = nullptr) {
+    gchar* path = g_build_filename(base, identifier.c_str(), sub, nullptr);
+    std::string result = path;
+    g_free(path);
+    return result;
+}
+
+// What the WebDriver hooks need; lives as long as the process.
+struct AutomationHooks {
+    WebContextOptions options;
+    GtkShell* shell;
+};
+
+WebKitWebView* onAutomationCreateWebView(WebKitAutomationSession*, GtkShell* shell) {
+    return shell->launcherViewForAutomation();
+}
+
+void onAutomationStarted(WebKitWebContext*, WebKitAutomationSession* session, AutomationHooks* hooks) {
+    WebKitApplicationInfo* info = webkit_application_info_new();
+    webkit_application_info_set_name(info, hooks->options.applicationName.c_str());
+    unsigned major = 0, minor = 0, micro = 0;
+    std::sscanf(hooks->options.version.c_str(), "%u.%u.%u", &major, &minor, &micro);
+    webkit_application_info_set_version(info, static_cast<guint64>(major), static_cast<guint64>(minor),
+                                        static_cast<guint64>(micro));
+    webkit_automation_session_set_application_info(session, info);
+    webkit_application_info_unref(info);
+    g_signal_connect(session, "create-web-view", G_CALLBACK(onAutomationCreateWebView), hooks->shell);
+}
+
+}  // namespace
+
+WebKitWebContext* makeWebContext(const WebContextOptions& options, const assets::AssetTable& assets, GtkShell& shell) {
+    // Cookies and local storage of the front end's origin outlive the process in
+    // $XDG_DATA_HOME/<identifier>.
+    const std::string dataFolder = userFolder(g_get_user_data_dir(), options.identifier);
+    const std::string cacheFolder = userFolder(g_get_user_cache_dir(), options.identifier);
+    WebKitWebsiteDataManager* data = webkit_website_data_manager_new("base-data-directory", dataFolder.c_str(),
+                                                                     "base-cache-directory", cacheFolder.c_str(),
+                                                                     nullptr);
+    webkit_website_data_manager_set_itp_enabled(data, FALSE);
+    WebKitCookieManager* cookies = webkit_website_data_manager_get_cookie_manager(data);
+    const std::string cookieFile = userFolder(g_get_user_data_dir(), options.identifier, "cookies.sqlite");
+    webkit_cookie_manager_set_persistent_storage(cookies, cookieFile.c_str(), WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
+    webkit_cookie_manager_set_accept_policy(cookies, WEBKIT_COOKIE_POLICY_ACCEPT_ALWAYS);
+
+    WebKitWebContext* context = webkit_web_context_new_with_website_data_manager(data);
+    g_object_unref(data);
+    webkit_web_context_set_sandbox_enabled(context, TRUE);
+    webkit_web_context_set_cache_model(context, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
+
+    // Secure and CORS-enabled, but not "local": a local scheme breaks same-origin fetches.
+    WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
+    const std::string scheme(config::kFrontEndScheme);
+    webkit_security_manager_register_uri_scheme_as_secure(security, scheme.c_str());
+    webkit_security_manager_register_uri_scheme_as_cors_enabled(security, scheme.c_str());
+    registerAssetScheme(context, scheme, assets);
+
+    if (build::kAutomation) {
+        webkit_web_context_set_automation_allowed(context, TRUE);
+        auto* hooks = new AutomationHooks{options, &shell};
+        g_signal_connect(context, "automation-started", G_CALLBACK(onAutomationStarted), hooks);
+    }
+    return context;
+}
+
+}  // namespace hxqd::platform::gtk

@@ -1,0 +1,63 @@
+#pragma once
+// The narrow interface through which the portable startup code reaches the desktop: the
+// single-instance lock and hand-over, windows by label and the event loop. One backend implements
+// it (src/platform/gtk); nothing above this line includes a toolkit header.
+
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "config/window_settings.hpp"
+#include "single_instance/handover_message.hpp"
+#include "single_instance/instance_names.hpp"
+
+namespace hxqd::app {
+struct ShellContext;
+}
+
+namespace hxqd::platform {
+
+enum class InstanceClaim {
+    Primary,      // this process holds the lock and listens for later launches
+    HandedOver,   // a running instance took this launch over; end with status 0
+    Independent,  // the lock is held but nobody listens: run side by side
+};
+
+using SecondLaunchCallback = std::function<void(const single_instance::SecondLaunch&)>;
+
+class Platform {
+public:
+    virtual ~Platform() = default;
+
+    virtual InstanceClaim claimSingleInstance(const single_instance::InstanceNames& names,
+                                              const single_instance::SecondLaunch& thisLaunch,
+                                              SecondLaunchCallback onSecondLaunch) = 0;
+
+    // Takes the context the windows are served from and checked against.
+    virtual void prepare(const app::ShellContext& context) = 0;
+
+    // Creates a window with its webview; throws std::runtime_error when it cannot.
+    virtual void createWindow(const config::WindowSettings& settings) = 0;
+
+    // Gives a window the keyboard focus when it is visible, not minimized and not already the
+    // active window; never restores or shows it. Unknown labels are ignored.
+    virtual void focusWindow(std::string_view label) = 0;
+
+    // Runs until the last window is gone.
+    virtual void runEventLoop() = 0;
+};
+
+// The backend's platform; initialises the toolkit.
+std::unique_ptr<Platform> makePlatform(int& argc, char**& argv);
+
+// Runs `work` on a new thread with the given stack size and waits for it. False when the thread
+// cannot be created.
+bool runOnThreadWithStack(std::size_t stackBytes, const std::function<void()>& work);
+
+// The process's working directory, as text.
+std::string currentDirectory();
+
+}  // namespace hxqd::platform

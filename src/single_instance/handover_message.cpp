@@ -1,0 +1,66 @@
+#include "single_instance/handover_message.hpp"
+
+#include "common/utf8.hpp"
+
+namespace hxqd::single_instance {
+namespace {
+
+void appendU32(std::string& out, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+}
+
+std::uint32_t readU32(std::string_view bytes) {
+    std::uint32_t v = 0;
+    for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<unsigned char>(bytes[static_cast<std::size_t>(i)]);
+    return v;
+}
+
+}  // namespace
+
+std::string encodePayload(const SecondLaunch& launch) {
+    std::string text = launch.workingDirectory;
+    text.push_back('|');
+    for (std::size_t i = 0; i < launch.arguments.size(); ++i) {
+        if (i > 0) text.push_back('|');
+        text += launch.arguments[i];
+    }
+    text.push_back('\0');
+    return text;
+}
+
+SecondLaunch decodePayload(std::string_view payload) {
+    payload = payload.substr(0, payload.find('\0'));
+    const std::string text = text::toValidUtf8(payload);
+
+    std::vector<std::string> pieces;
+    std::size_t start = 0;
+    while (true) {
+        const auto bar = text.find('|', start);
+        pieces.push_back(text.substr(start, bar == std::string::npos ? std::string::npos : bar - start));
+        if (bar == std::string::npos) break;
+        start = bar + 1;
+    }
+    SecondLaunch launch;
+    launch.workingDirectory = std::move(pieces.front());
+    // "<dir>|" with no arguments after it carries one empty piece, not an empty argument.
+    if (!(pieces.size() == 2 && pieces[1].empty())) {
+        launch.arguments.assign(std::make_move_iterator(pieces.begin() + 1), std::make_move_iterator(pieces.end()));
+    }
+    return launch;
+}
+
+std::string encodeMessage(std::uint32_t tag, std::string_view payload) {
+    std::string out;
+    out.reserve(kHandoverHeaderSize + payload.size());
+    appendU32(out, tag);
+    appendU32(out, static_cast<std::uint32_t>(payload.size()));
+    out.append(payload);
+    return out;
+}
+
+std::optional<MessageHeader> decodeHeader(std::string_view bytes) {
+    if (bytes.size() < kHandoverHeaderSize) return std::nullopt;
+    return MessageHeader{readU32(bytes.substr(0, 4)), readU32(bytes.substr(4, 4))};
+}
+
+}  // namespace hxqd::single_instance

@@ -1,0 +1,13 @@
+#include "single_instance/instance_names.hpp"
+
+namespace hxqd::single_instance {
+
+InstanceNames deriveInstanceNames(std::string_view identifier, unsigned uid) {
+    const std::string id(identifier);
+    const std::string user = "." + std::to_string(uid);
+    // The lock, the message window's class and its title of the original design become
+    // "-sim", "-sic" and "-siw"; class and title together name the one listener.
+    return {id + "-sim" + user, id + "-sic/" + id + "-siw" + user};
+}
+
+}  // namespace hxqd::single_instance

@@ -1,0 +1,80 @@
+// The second-launch hand-over: payload codec, message framing and the single-instance names.
+
+#include <gtest/gtest.h>
+
+#include "single_instance/handover_message.hpp"
+#include "single_instance/instance_names.hpp"
+
+namespace {
+using namespace hxqd::single_instance;
+
+TEST(HandoverPayload, RoundTrip) {
+    const SecondLaunch launch{"/home/player/游戏", {"/usr/bin/hxqd", "--x", "二"}};
+    const std::string payload = encodePayload(launch);
+    EXPECT_EQ(payload, std::string("/home/player/游戏|/usr/bin/hxqd|--x|二") + '\0');
+    const auto decoded = decodePayload(payload);
+    EXPECT_EQ(decoded.workingDirectory, launch.workingDirectory);
+    EXPECT_EQ(decoded.arguments, launch.arguments);
+}
+
+TEST(HandoverPayload, BarInsideAnArgumentSplitsIt) {
+    // The format has no escaping: a "|" inside an argument reads as a separator.
+    const auto decoded = decodePayload(encodePayload({"/tmp", {"hxqd", "a|b"}}));
+    EXPECT_EQ(decoded.workingDirectory, "/tmp");
+    EXPECT_EQ(decoded.arguments, (std::vector<std::string>{"hxqd", "a", "b"}));
+}
+
+TEST(HandoverPayload, NoArguments) {
+    EXPECT_EQ(encodePayload({"/tmp", {}}), std::string("/tmp|\0", 6));
+    const auto decoded = decodePayload(std::string("/tmp|\0", 6));
+    EXPECT_EQ(decoded.workingDirectory, "/tmp");
+    EXPECT_TRUE(decoded.arguments.empty());
+}
+
+TEST(HandoverPayload, InvalidUtf8BecomesReplacementCharacters) {
+    const auto decoded = decodePayload(std::string("/t\xFFmp|hx\xC3qd\0", 11));
+    EXPECT_EQ(decoded.workingDirectory, "/t\xEF\xBF\xBDmp");
+    EXPECT_EQ(decoded.arguments, (std::vector<std::string>{"hx\xEF\xBF\xBDqd"}));
+}
+
+TEST(HandoverPayload, StopsAtTheFirstZeroByte) {
+    const auto decoded = decodePayload(std::string("/tmp|hxqd\0|ignored\0", 19));
+    EXPECT_EQ(decoded.arguments, (std::vector<std::string>{"hxqd"}));
+}
+
+TEST(HandoverPayload, MissingZeroByteReadsToTheEnd) {
+    const auto decoded = decodePayload("/tmp|hxqd|--flag");
+    EXPECT_EQ(decoded.workingDirectory, "/tmp");
+    EXPECT_EQ(decoded.arguments, (std::vector<std::string>{"hxqd", "--flag"}));
+}
+
+TEST(HandoverPayload, EmptyPayload) {
+    const auto decoded = decodePayload("");
+    EXPECT_EQ(decoded.workingDirectory, "");
+    EXPECT_TRUE(decoded.arguments.empty());
+}
+
+TEST(HandoverMessage, HeaderCarriesTagAndLength) {
+    const std::string payload = encodePayload({"/tmp", {"hxqd"}});
+    const std::string message = encodeMessage(kHandoverTag, payload);
+    ASSERT_EQ(message.size(), kHandoverHeaderSize + payload.size());
+    EXPECT_EQ(message.substr(0, 4), std::string("\x06\x06\x00\x00", 4));  // 1542 = 0x606, little-endian
+    const auto header = decodeHeader(message);
+    ASSERT_TRUE(header);
+    EXPECT_EQ(header->tag, kHandoverTag);
+    EXPECT_EQ(header->length, payload.size());
+    EXPECT_EQ(message.substr(kHandoverHeaderSize), payload);
+}
+
+TEST(HandoverMessage, ShortHeaderIsRejected) {
+    EXPECT_FALSE(decodeHeader(std::string("\x06\x06\x00\x00\x01", 5)));
+}
+
+TEST(InstanceNames, DerivedFromIdentifierAndUser) {
+    const auto names = deriveInstanceNames("com.hxqd.app", 1000);
+    EXPECT_EQ(names.lock, "com.hxqd.app-sim.1000");
+    EXPECT_EQ(names.listener, "com.hxqd.app-sic/com.hxqd.app-siw.1000");
+    EXPECT_NE(deriveInstanceNames("com.hxqd.app", 0).lock, names.lock);
+}
+
+}  // namespace

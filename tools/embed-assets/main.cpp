@@ -1,0 +1,72 @@
+// Build tool: writes the generated C++ that puts the front end and the page scripts into the
+// executable.
+//
+//   hxqd-embed-assets assets <dist folder> <output.cpp> <qualified function> [quality]
+//   hxqd-embed-assets texts <output.cpp> <qualified function> [<name>=<file>]...
+
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+
+#include "embed_assets.hpp"
+
+namespace {
+
+std::string readText(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) throw std::runtime_error("cannot read " + file);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+// Writes only when the contents change, so that unchanged inputs do not trigger recompiles.
+void writeIfChanged(const std::string& file, const std::string& contents) {
+    {
+        std::ifstream in(file, std::ios::binary);
+        if (in) {
+            std::ostringstream existing;
+            existing << in.rdbuf();
+            if (existing.str() == contents) return;
+        }
+    }
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    if (!(out << contents)) throw std::runtime_error("cannot write " + file);
+}
+
+int usage() {
+    std::cerr << "usage: hxqd-embed-assets assets <dist> <out.cpp> <function> [quality]\n"
+                 "       hxqd-embed-assets texts <out.cpp> <function> [<name>=<file>]...\n";
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    try {
+        const std::string mode = argc > 1 ? argv[1] : "";
+        if (mode == "assets" && (argc == 5 || argc == 6)) {
+            const int quality = argc == 6 ? std::stoi(argv[5]) : 11;
+            const auto files = hxqd::embed::collectFiles(argv[2]);
+            if (files.empty()) throw std::runtime_error(std::string("no files in ") + argv[2]);
+            writeIfChanged(argv[3], hxqd::embed::renderAssetTable(files, argv[4], quality));
+            return 0;
+        }
+        if (mode == "texts" && argc >= 4) {
+            std::vector<hxqd::embed::NamedText> texts;
+            for (int i = 4; i < argc; ++i) {
+                const std::string spec = argv[i];
+                const auto eq = spec.find('=');
+                if (eq == std::string::npos) return usage();
+                texts.push_back({spec.substr(0, eq), readText(spec.substr(eq + 1))});
+            }
+            writeIfChanged(argv[2], hxqd::embed::renderTexts(texts, argv[3]));
+            return 0;
+        }
+        return usage();
+    } catch (const std::exception& e) {
+        std::cerr << "hxqd-embed-assets: " << e.what() << "\n";
+        return 1;
+    }
+}
