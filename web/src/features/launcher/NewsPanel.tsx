@@ -1,4 +1,4 @@
-import { ChevronRight } from 'lucide-react';
+import ChevronRight from 'lucide-react/icons/chevron-right';
 import type { NewsItem } from '../../platform/contentServices';
 import newsCaption from '../../assets/launcher/news-caption.png';
 import { formatNewsDate } from './newsDate';

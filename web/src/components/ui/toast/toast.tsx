@@ -1,6 +1,6 @@
 import { useSyncExternalStore } from 'react';
 import { createRoot } from 'react-dom/client';
-import { X } from 'lucide-react';
+import X from 'lucide-react/icons/x';
 import './toast.css';
 
 /** How long a message stays before it leaves. */

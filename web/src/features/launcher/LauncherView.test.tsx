@@ -1,0 +1,154 @@
+import { act, cleanup, fireEvent, render, waitFor } from '@testing-library/preact';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { installFakeBridge, uninstallFakeBridge, type FakeBridgeRecorder } from '../../testing/fakeBridge';
+import type { LoginForm } from '../../account/loginController';
+import type { UseFormReturn } from 'react-hook-form';
+import { LauncherView } from './LauncherView';
+
+const mocks = vi.hoisted(() => ({
+  fastLogin: vi.fn(async (_values: unknown) => {}),
+  authLogin: vi.fn(async (_provider: string) => {}),
+  errors: { errorAcount: undefined as string | undefined, errorPass: undefined as string | undefined },
+  controllerArgs: [] as [unknown, () => void][],
+  cancelLandedReport: vi.fn(),
+  runLandedReport: vi.fn(),
+  fetchBanners: vi.fn(),
+  fetchNews: vi.fn(),
+  showErrorToast: vi.fn(),
+}));
+
+vi.mock('../../account/loginController', () => ({
+  useLoginController: (form: UseFormReturn<LoginForm>, onDone: () => void) => {
+    mocks.controllerArgs.push([form, onDone]);
+    return { fastLogin: mocks.fastLogin, authLogin: mocks.authLogin, ...mocks.errors };
+  },
+}));
+vi.mock('../../platform/landedReport', () => ({ runLandedReport: mocks.runLandedReport }));
+vi.mock('../../platform/contentServices', () => ({ fetchBanners: mocks.fetchBanners, fetchNews: mocks.fetchNews }));
+vi.mock('../../components/ui/toast/toast', () => ({ showErrorToast: mocks.showErrorToast }));
+
+let shell: FakeBridgeRecorder;
+
+function deferred<T>() {
+  let resolve!: (value: T) => void;
+  const promise = new Promise<T>((done) => (resolve = done));
+  return { promise, resolve };
+}
+
+beforeEach(() => {
+  window.history.replaceState(null, '', '/index.html?gameid=G1&type=%E5%BE%AE%E7%AB%AF');
+  shell = installFakeBridge({ windowLabel: 'login' });
+  mocks.errors.errorAcount = undefined;
+  mocks.errors.errorPass = undefined;
+  mocks.controllerArgs.length = 0;
+  mocks.runLandedReport.mockReturnValue(mocks.cancelLandedReport);
+  mocks.fetchBanners.mockResolvedValue([]);
+  mocks.fetchNews.mockResolvedValue({ list: [] });
+});
+afterEach(() => {
+  cleanup();
+  uninstallFakeBridge();
+  vi.clearAllMocks();
+});
+
+async function renderLauncher() {
+  const view = render(<LauncherView />);
+  await act(async () => {});
+  return view;
+}
+
+const startPicture = (view: ReturnType<typeof render>) => view.container.querySelector('.right .submit')!;
+
+describe('LauncherView', () => {
+  it('starts the landing report, then banners and news for the launch gameid, once each; stops the report when it ends', async () => {
+    const view = await renderLauncher();
+    expect(mocks.runLandedReport).toHaveBeenCalledTimes(1);
+    expect(mocks.fetchBanners.mock.calls).toEqual([['G1']]);
+    expect(mocks.fetchNews.mock.calls).toEqual([['G1']]);
+    expect(mocks.runLandedReport.mock.invocationCallOrder[0]).toBeLessThan(mocks.fetchBanners.mock.invocationCallOrder[0]);
+    expect(mocks.fetchBanners.mock.invocationCallOrder[0]).toBeLessThan(mocks.fetchNews.mock.invocationCallOrder[0]);
+    await act(async () => view.unmount());
+    expect(mocks.cancelLandedReport).toHaveBeenCalledTimes(1);
+  });
+
+  it('fills the carousel and the news list from the replies, and ignores replies that come after it ended', async () => {
+    const view = await renderLauncher();
+    expect(view.container.querySelectorAll('.banner_slide')).toHaveLength(0);
+
+    const banners = deferred<unknown>();
+    mocks.fetchBanners.mockReturnValue(banners.promise);
+    const late = render(<LauncherView />);
+    await act(async () => late.unmount());
+    await act(async () => banners.resolve([{ id: 1, url: 'x.png' }]));
+    expect(document.querySelectorAll('.banner_slide')).toHaveLength(0);
+
+    mocks.fetchBanners.mockResolvedValue([{ id: 1, url: 'a.png' }, { id: 2, url: 'b.png' }]);
+    mocks.fetchNews.mockResolvedValue({ list: [{ id: 7, top: 0, title: '新闻', onlineTime: '2026-03-05' }] });
+    view.unmount();
+    const filled = await renderLauncher();
+    expect([...filled.container.querySelectorAll('.banner_slide img')].map((image) => image.getAttribute('src'))).toEqual([
+      'a.png',
+      'b.png',
+      'a.png', // the copy that lets the carousel wrap round
+    ]);
+    expect(filled.container.querySelector('.news_item')!.textContent).toBe('公告新闻03-05');
+  });
+
+  it('treats a reply that is not a list as empty', async () => {
+    mocks.fetchBanners.mockResolvedValue({ not: 'a list' });
+    mocks.fetchNews.mockResolvedValue(undefined);
+    const view = await renderLauncher();
+    expect(view.container.querySelectorAll('.banner_slide, .news_item')).toHaveLength(0);
+  });
+
+  it('with the policy box cleared, shakes it and shows "请勾选用户协议" instead of signing in', async () => {
+    const view = await renderLauncher();
+    fireEvent.click(view.container.querySelector('.check_policy input')!);
+    fireEvent.click(startPicture(view));
+    await waitFor(() => expect(mocks.showErrorToast).toHaveBeenCalledWith('请勾选用户协议'));
+    expect(mocks.fastLogin).not.toHaveBeenCalled();
+    expect(view.container.querySelector('.check_policy')!.classList.contains('checkbox-shaking')).toBe(true);
+  });
+
+  it('signs in with the four form values from the start picture, and keeps a failure to itself', async () => {
+    mocks.fastLogin.mockRejectedValueOnce(new Error('格式错误'));
+    const view = await renderLauncher();
+    const [account, password] = view.container.querySelectorAll('input:not([type=checkbox])');
+    fireEvent.input(account, { target: { value: 'player001' } });
+    fireEvent.input(password, { target: { value: 'secret123' } });
+    fireEvent.click(startPicture(view));
+    await waitFor(() =>
+      expect(mocks.fastLogin).toHaveBeenCalledWith({ username: 'player001', password: 'secret123', remember: false, policy: true }),
+    );
+    expect(mocks.showErrorToast).not.toHaveBeenCalled();
+  });
+
+  it('signs in through QQ and WeChat whatever the policy box holds', async () => {
+    const view = await renderLauncher();
+    fireEvent.click(view.container.querySelector('.check_policy input')!);
+    fireEvent.click(view.container.querySelector('[aria-label="QQ"]')!);
+    fireEvent.click(view.container.querySelector('[aria-label="微信"]')!);
+    expect(mocks.authLogin.mock.calls).toEqual([['QQ'], ['WX']]);
+  });
+
+  it.each([
+    [undefined, undefined, null],
+    ['此账号已注册', undefined, '此账号已注册'],
+    ['此账号已注册', '密码错误', '密码错误'],
+    [undefined, '注册失败', '注册失败'],
+  ])('error line with account text %s and password text %s shows %s', async (errorAcount, errorPass, shown) => {
+    mocks.errors.errorAcount = errorAcount;
+    mocks.errors.errorPass = errorPass;
+    const view = await renderLauncher();
+    expect(view.container.querySelector('.right .error')?.textContent ?? null).toBe(shown);
+  });
+
+  it('hands the controller its form (policy ticked, remember not) and an onDone that closes the launcher', async () => {
+    await renderLauncher();
+    const [form, onDone] = mocks.controllerArgs[0] as [UseFormReturn<LoginForm>, () => void];
+    expect(form.getValues()).toEqual({ username: '', password: '', remember: false, policy: true });
+    onDone();
+    await act(async () => {});
+    expect(shell.callsOf('window.close').map((call) => call.args)).toEqual([{ label: 'login' }]);
+  });
+});
