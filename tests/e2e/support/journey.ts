@@ -18,6 +18,8 @@ export interface Journey {
   profile: Profile;
   /** Starts the program under WebDriver; the journey stops it at the end if it still runs. */
   start(profile?: Profile): Promise<Player>;
+  /** Marks where the story is; a failure report lists the steps reached. */
+  step(text: string): void;
 }
 
 let sharedSim: Simulator | undefined;
@@ -45,10 +47,10 @@ export function describeRequest(r: RecordedRequest): string {
   return `#${r.seq} ${r.method} ${r.host} ${r.path}${query}${body}${fault}`;
 }
 
-async function report(name: string, sim: Simulator, players: Player[]): Promise<string> {
+async function report(name: string, sim: Simulator, players: Player[], steps: string[]): Promise<string> {
   mkdirSync(ARTIFACTS, { recursive: true });
   const base = join(ARTIFACTS, slug(name));
-  const lines: string[] = ['', '--- what the player saw ---'];
+  const lines: string[] = ['', '--- steps reached ---', ...steps, '--- what the player saw ---'];
   try {
     await x.screenshot(`${base}-screen.png`);
     lines.push(`screen: ${base}-screen.png`);
@@ -88,14 +90,17 @@ async function report(name: string, sim: Simulator, players: Player[]): Promise<
 }
 
 /** Declares a journey test; the simulator is reset (accounts too) before it starts. */
-export function journey(name: string, body: (j: Journey) => Promise<void>, timeoutMs = 90_000): void {
+export function journey(name: string, body: (j: Journey) => Promise<void>, timeoutMs = 150_000): void {
   test(name, async () => {
     const sim = sharedSim;
     if (!sim) throw new Error('useSimulator() was not called in this file');
     await sim.reset({ wipeAccounts: true });
     const profile = freshProfile();
     const players: Player[] = [];
+    const began = Date.now();
+    const steps: string[] = [];
     const j: Journey = {
+      step: (text) => void steps.push(`${((Date.now() - began) / 1000).toFixed(1)} s: ${text}`),
       sim,
       profile,
       start: async (p = profile) => {
@@ -104,16 +109,25 @@ export function journey(name: string, body: (j: Journey) => Promise<void>, timeo
         return player;
       },
     };
+    // Give up a little before the runner does, so that the report still gets written.
+    let timer: NodeJS.Timeout | undefined;
+    const deadline = new Promise<never>((_, fail) => {
+      timer = setTimeout(() => fail(new Error(`journey still running after ${timeoutMs - 45_000} ms`)), timeoutMs - 45_000);
+    });
     try {
-      await body(j);
+      await Promise.race([body(j), deadline]);
     } catch (error) {
-      const text = await report(name, sim, players).catch((e: Error) => `\n(report failed: ${e.message})`);
+      const text = await Promise.race([
+        report(name, sim, players, steps).catch((e: Error) => `\n(report failed: ${e.message})`),
+        new Promise<string>((done) => setTimeout(() => done(`\n(report not finished in 20 s)\n${steps.join('\n')}`), 20_000)),
+      ]);
       if (error instanceof Error) {
         error.message += text;
         throw error;
       }
       throw new Error(String(error) + text);
     } finally {
+      clearTimeout(timer);
       for (const player of players) await player.run.stop().catch(() => {});
       await profile.remove();
     }

@@ -52,7 +52,19 @@ export class Player {
 
   /** Makes the front-end page with this webview label the target of page commands. */
   async usePage(label: string, options?: WaitOptions): Promise<void> {
-    await this.usePageWhere(`the page labelled "${label}"`, (page) => page.label === label, options);
+    await waitFor(
+      `the page labelled "${label}"`,
+      async () => {
+        const handles = await this.session.windowHandles();
+        for (const handle of handles) {
+          if ((await this.labelOf(handle)) !== label) continue;
+          await this.session.switchToWindow(handle);
+          return true;
+        }
+        return false;
+      },
+      options,
+    );
   }
 
   /** Makes the first page matching `test` the target of page commands. */
@@ -60,6 +72,20 @@ export class Player {
     const page = await waitFor(what, async () => (await this.pages()).find(test), options);
     await this.session.switchToWindow(page.handle);
     return page;
+  }
+
+  // A page keeps its webview label for its whole life: look each one up once.
+  private readonly labels = new Map<string, string | null>();
+
+  private async labelOf(handle: string): Promise<string | null> {
+    if (!this.labels.has(handle)) {
+      await this.session.switchToWindow(handle);
+      const label = await this.session.execute<string | null>('return (window.__HXQD__ && window.__HXQD__.webviewLabel) || null');
+      // Platform pages may still be on their way to a front-end address: only remember labels.
+      if (label === null) return null;
+      this.labels.set(handle, label);
+    }
+    return this.labels.get(handle)!;
   }
 
   async find(locator: Locator, options?: WaitOptions): Promise<Element> {

@@ -35,12 +35,21 @@ function describe(locator: Locator): string {
   return 'css' in locator ? locator.css : locator.xpath;
 }
 
+/** No command of the journeys takes this long; a driver that has not answered by then is stuck. */
+const COMMAND_TIMEOUT_MS = 20_000;
+
 async function send(url: string, method: string, body?: unknown): Promise<unknown> {
-  const response = await fetch(url, {
-    method,
-    headers: body === undefined ? {} : { 'content-type': 'application/json; charset=utf-8' },
-    body: body === undefined ? undefined : JSON.stringify(body),
-  });
+  let response: Response;
+  try {
+    response = await fetch(url, {
+      method,
+      headers: body === undefined ? {} : { 'content-type': 'application/json; charset=utf-8' },
+      body: body === undefined ? undefined : JSON.stringify(body),
+      signal: AbortSignal.timeout(COMMAND_TIMEOUT_MS),
+    });
+  } catch (error) {
+    throw new WebDriverError(`${method} ${new URL(url).pathname}`, 'no reply', (error as Error).message);
+  }
   const text = await response.text();
   let parsed: { value?: unknown } = {};
   try {

@@ -75,6 +75,12 @@ export async function activeWindow(): Promise<WindowId | undefined> {
   }
 }
 
+/** The window manager's state atoms of a window, without the _NET_WM_STATE_ prefix (ABOVE, HIDDEN, …). */
+export async function windowStates(id: WindowId): Promise<string[]> {
+  const text = await run('xprop', ['-id', id, '_NET_WM_STATE']);
+  return [...text.matchAll(/_NET_WM_STATE_([A-Z_]+)/g)].map((m) => m[1]);
+}
+
 export async function isMinimized(id: WindowId): Promise<boolean> {
   const text = await run('xprop', ['-id', id, '_NET_WM_STATE', 'WM_STATE']);
   return /_NET_WM_STATE_HIDDEN/.test(text) || /window state: Iconic/.test(text);
