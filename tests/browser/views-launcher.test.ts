@@ -102,6 +102,18 @@ describe('launcher layout at 900 × 700', () => {
     expect(await page.locator('.right .error').count()).toBe(0);
   });
 
+  it('fits the sign-in panel\'s rows inside its 20 padding: inputs, check boxes, start picture, providers', async () => {
+    const [right, inputs, submit, other] = await Promise.all([
+      box('.right'),
+      box('.right .input_group'),
+      box('.right .submit'),
+      box('.right .other'),
+    ]);
+    expect(inputs.y).toBeCloseTo(right.y + 20, 0);
+    expect(other.y - (submit.y + submit.height)).toBeCloseTo(10, 0);
+    expect(other.y + other.height).toBeLessThanOrEqual(right.y + right.height - 20);
+  });
+
   it('scrolls a long news list inside its box while the caption row stays', async () => {
     const list = page.locator('.news_list');
     const sizes = await list.evaluate((element) => ({ scroll: element.scrollHeight, client: element.clientHeight }));
