@@ -63,6 +63,17 @@ describe('runLandedReport', () => {
     expect(posts()).toHaveLength(2);
   });
 
+  it.each([
+    ['texts, numbers and truth values land; null removes', { bd_vid: 'B1', plan_id: 7, qz_gdt: true, type: null }, '?bd_vid=B1&gameid=G1&plan_id=7&qz_gdt=true'],
+    ['nested records and lists are left out', { bd_vid: { a: '1' }, gdt_vid: ['x', 'y'], module_id: 'm' }, '?gameid=G1&module_id=m&type=t'],
+    ['a reply that is a list changes nothing but the order', ['x'], '?gameid=G1&type=t'],
+  ])('merges the reply: %s', async (_name, reply, search) => {
+    platformClient.post.mockResolvedValue(reply);
+    runLandedReport();
+    await settle();
+    expect(window.location.search).toBe(search);
+  });
+
   it('rewrites the address ordered even when the reply has no value', async () => {
     visit('?z=1&a=&b=2#frag');
     platformClient.post.mockResolvedValue(undefined);

@@ -12,8 +12,18 @@ export function landingRetryWait(failures: number): number {
   return Math.min(1000 * 2 ** failures, MAX_WAIT_MS);
 }
 
-function asQuery(value: unknown): QueryRecord {
-  return typeof value === 'object' && value !== null && !Array.isArray(value) ? (value as QueryRecord) : {};
+/**
+ * The reply's flat entries as query entries: texts (numbers and truth values as their text), and
+ * null, which removes the key. Nested records and lists are not address material and are left out.
+ */
+function replyQuery(reply: unknown): QueryRecord {
+  const query: QueryRecord = {};
+  if (typeof reply !== 'object' || reply === null || Array.isArray(reply)) return query;
+  for (const [key, value] of Object.entries(reply)) {
+    if (typeof value === 'string' || value === null) query[key] = value;
+    else if (typeof value === 'number' || typeof value === 'boolean') query[key] = String(value);
+  }
+  return query;
 }
 
 /** Starts the landing report; the returned function stops it (no further attempt, reply ignored). */
@@ -28,7 +38,7 @@ export function runLandedReport(): () => void {
     reportLanded({ body: landingReportBody() }).then(
       (reply) => {
         if (cancelled) return;
-        const address = mergeUrlQuery(window.location.href, { query: asQuery(reply) });
+        const address = mergeUrlQuery(window.location.href, { query: replyQuery(reply) });
         window.history.replaceState(window.history.state, '', address);
       },
       () => {
