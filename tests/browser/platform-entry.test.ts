@@ -84,6 +84,8 @@ describe('built index page', () => {
       expect(script).toBeGreaterThan(0);
       expect(sheet).toBeGreaterThan(script);
       expect(head.match(/<script/g)).toHaveLength(1);
+      expect(head.match(/rel="stylesheet"/g)).toHaveLength(1);
+      expect(readFileSync(join(outDir, 'brenn.svg'), 'utf8')).toMatch(/^<svg/);
     } finally {
       rmSync(outDir, { recursive: true, force: true });
     }
