@@ -99,6 +99,15 @@ export class Player {
     return this.find({ xpath: `${scopeXpath}[normalize-space(.)=${literal}]` }, options);
   }
 
+  /** Waits until the element shows some text (it may still be fading in) and returns it, trimmed. */
+  async textOf(locator: Locator, options?: WaitOptions): Promise<string> {
+    return waitFor(
+      `text in ${'css' in locator ? locator.css : locator.xpath}`,
+      async () => (await (await this.session.find(locator)).text()).trim() || undefined,
+      options,
+    );
+  }
+
   async click(locator: Locator, options?: WaitOptions): Promise<void> {
     await (await this.find(locator, options)).click();
   }
