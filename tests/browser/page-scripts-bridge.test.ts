@@ -160,7 +160,7 @@ describe('relay', () => {
       };
       attempt(window); // a second hand-over from the page itself
       const frame = (document.getElementById('frame') as HTMLIFrameElement).contentWindow!;
-      frame.eval(`(${attempt.toString()})(window.parent)`); // from a frame
+      (frame as any).eval(`(${attempt.toString()})(window.parent)`); // from a frame
       await new Promise((r) => setTimeout(r, 100));
       return (window as any).__native.messages.map((m: string) => JSON.parse(m).op);
     });

@@ -1,0 +1,254 @@
+// The page bridge in the real shell, driven through WebKitWebDriver (automation build): what a
+// front-end page can make the shell do, what pages that are not the front end's can not, close
+// requests, child webviews and drag regions. Run through tools/with-desktop.sh, with the
+// automation build (build-automation/hxqd, see tests/e2e/support/program.ts).
+// The exact refusal text for remote pages is checked in tests/native: in the real shell a remote
+// page has no way to send a request at all, which is what these tests check instead.
+import { execFile } from 'node:child_process';
+import { mkdtempSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { promisify } from 'node:util';
+import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
+import { startSimulator, type Simulator } from '../../tools/platform-sim/client.ts';
+import { loadSettings } from '../../tools/settings.ts';
+import { Player } from '../e2e/support/player.ts';
+import { freshProfile, startProgram, type Profile, type ProgramRun } from '../e2e/support/program.ts';
+import { sleep, waitFor } from '../e2e/support/wait.ts';
+import * as x from '../e2e/support/x11.ts';
+
+const exec = promisify(execFile);
+const settings = loadSettings();
+const PORTAL_LOGIN = `${settings.hosts.portal}/lcuser/login.html`;
+
+let sim: Simulator;
+let profile: Profile | undefined;
+let run: ProgramRun | undefined;
+
+beforeAll(async () => {
+  x.requireDisplay();
+  sim = await startSimulator();
+});
+afterAll(() => sim?.stop());
+afterEach(async () => {
+  await run?.stop();
+  await profile?.remove();
+  run = undefined;
+  profile = undefined;
+  await sim.reset();
+});
+
+/** Starts the program and makes the launcher's page the target of page commands. */
+async function startLauncher(): Promise<Player> {
+  profile = freshProfile();
+  run = await startProgram(profile);
+  const player = new Player(run);
+  await player.usePage('login');
+  await player.session.setTimeouts({ script: 20_000 });
+  return player;
+}
+
+/** Runs `request` in the current page and gives back its outcome (result or failure text). */
+function request(player: Player, operation: string, args: Record<string, unknown> = {}) {
+  return player.session.executeAsync<{ ok?: unknown; failed?: unknown }>(
+    `const done = arguments[arguments.length - 1];
+     window.__HXQD__.request(arguments[0], arguments[1]).then((ok) => done({ ok }), (failed) => done({ failed }));`,
+    operation,
+    args,
+  );
+}
+
+async function launcherWindow(player: Player): Promise<x.WindowId> {
+  return (await player.windowSized(900, 700)).id;
+}
+
+/** Colours of screen pixels, as ImageMagick names them ("srgb(0,255,0)"). */
+async function pixels(points: [number, number][]): Promise<string[]> {
+  const dir = mkdtempSync(join(tmpdir(), 'hxqd-bridge-shot-'));
+  try {
+    const file = join(dir, 'screen.png');
+    await x.screenshot(file);
+    const format = points.map(([px, py]) => `%[pixel:p{${Math.round(px)},${Math.round(py)}}]`).join('\\n');
+    const { stdout } = await exec('convert', [file, '-format', format, 'info:']);
+    return stdout.trim().split('\n');
+  } finally {
+    rmSync(dir, { recursive: true, force: true });
+  }
+}
+
+const GREEN = /^(srgb|rgb)\(0,255,0\)$/;
+
+describe('requests from the front end', () => {
+  it('answers window.list and refuses operations outside the permission set', async () => {
+    const player = await startLauncher();
+    expect(await request(player, 'window.list')).toEqual({ ok: ['login'] });
+    expect(await request(player, 'window.setSize', { label: 'login', width: 10, height: 10 })).toEqual({
+      failed: 'Command window.setSize not allowed by ACL',
+    });
+    expect(await request(player, 'fetch.send', {})).toEqual({ failed: 'Command fetch.send not found' });
+    expect(await request(player, 'opener.openUrl', { url: 'file:///etc/passwd' })).toEqual({
+      failed: 'Not allowed to open url file:///etc/passwd',
+    });
+  });
+
+  it('window.destroy of the last window ends the program with status 0', async () => {
+    const player = await startLauncher();
+    await player.session
+      .execute("window.__HXQD__.request('window.destroy', { label: 'login' }); return null;")
+      .catch(() => {}); // the page may be gone before the driver hears back
+    expect(await run!.waitForExit(15_000)).toBe(0);
+  });
+
+  it('a close-request subscriber keeps the window open and is told; without one the window closes', async () => {
+    const player = await startLauncher();
+    const launcher = await launcherWindow(player);
+    const subscription = await player.session.executeAsync<number>(
+      `const done = arguments[arguments.length - 1];
+       window.__closeRequests = [];
+       window.__HXQD__.listen('window:close-requested', 'login', (e) => window.__closeRequests.push(e)).then(done);`,
+    );
+    expect(await request(player, 'window.close', { label: 'login' })).toEqual({ ok: null });
+    // Closing through the window manager is a close request too.
+    await exec('xdotool', ['windowactivate', '--sync', launcher, 'key', '--clearmodifiers', 'alt+F4']);
+    const requests = await waitFor('two close requests', async () => {
+      const seen = await player.session.execute<{ event: string; id: number; payload: unknown }[]>('return window.__closeRequests');
+      return seen.length >= 2 ? seen : undefined;
+    });
+    expect(requests[0]).toEqual({ event: 'window:close-requested', id: subscription, payload: null });
+    expect(await x.isViewable(launcher)).toBe(true);
+    expect(run!.exitStatus()).toBeUndefined();
+
+    await player.session.executeAsync(
+      `const done = arguments[arguments.length - 1];
+       window.__HXQD__.unlisten('window:close-requested', arguments[0]).then(() => done(null));`,
+      subscription,
+    );
+    await player.session
+      .execute("window.__HXQD__.request('window.close', { label: 'login' }); return null;")
+      .catch(() => {});
+    expect(await run!.waitForExit(15_000)).toBe(0);
+  });
+});
+
+describe('pages that are not the front end', () => {
+  it('a remote page in a front-end window has neither the bridge nor the message handler', async () => {
+    const player = await startLauncher();
+    await player.session.execute('location.href = arguments[0]; return null;', PORTAL_LOGIN);
+    await player.usePageWhere('the portal login page', (page) => page.url.startsWith(PORTAL_LOGIN));
+    const reach = await player.session.execute<{ bridge: string; handler: boolean }>(
+      "return { bridge: typeof window.__HXQD__, handler: !!(window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.hxqd) };",
+    );
+    expect(reach).toEqual({ bridge: 'undefined', handler: false });
+  });
+
+  it('a frame of the front end cannot hand the relay a port of its own', async () => {
+    const player = await startLauncher();
+    const launcher = await launcherWindow(player);
+    const outcome = await player.session.executeAsync<{ frameBridge: string; frameHandler: boolean; reply: unknown }>(
+      `const done = arguments[arguments.length - 1];
+       const frame = document.createElement('iframe');
+       frame.src = '/index.html?frame=1';
+       frame.onload = () => {
+         const w = frame.contentWindow;
+         const channel = new w.MessageChannel();
+         let reply = 'no reply';
+         channel.port1.onmessage = (e) => { reply = e.data; };
+         w.parent.postMessage({ hxqdBridgePort: true }, '*', [channel.port2]);
+         channel.port1.postMessage({ id: 1, message: JSON.stringify({ id: 1, op: 'window.minimize', args: { label: 'login' } }) });
+         setTimeout(() => done({
+           frameBridge: typeof w.__HXQD__,
+           frameHandler: !!(w.webkit && w.webkit.messageHandlers && w.webkit.messageHandlers.hxqd),
+           reply,
+         }), 1500);
+       };
+       document.body.appendChild(frame);`,
+    );
+    expect(outcome).toEqual({ frameBridge: 'undefined', frameHandler: false, reply: 'no reply' });
+    expect(await x.isMinimized(launcher)).toBe(false);
+    // The launcher's own bridge still works.
+    expect(await request(player, 'window.list')).toEqual({ ok: ['login'] });
+  });
+});
+
+describe('child webviews and resize notifications', () => {
+  it('places a child webview at its box and sizes it from the window\'s physical size', async () => {
+    const player = await startLauncher();
+    expect(
+      await request(player, 'webview.createWindow', {
+        label: 'probe',
+        options: { width: 600, height: 400, resizable: true, decorations: false, title: 'bridge probe' },
+      }),
+    ).toEqual({ ok: null });
+    const probe = await player.windowSized(600, 400);
+    await player.usePage('probe');
+    await player.session.setTimeouts({ script: 20_000 });
+    // The page keeps its child at half the window's size, as the game window keeps its game page.
+    await player.session.executeAsync(
+      `const done = arguments[arguments.length - 1];
+       window.__sizes = [];
+       window.__HXQD__.listen('window:resized', 'probe', (e) => {
+         window.__sizes.push(e.payload);
+         window.__HXQD__.request('webview.setSize', { label: 'probe-child', width: e.payload.width / 2, height: e.payload.height / 2 });
+       }).then(() => done(null));`,
+    );
+    expect(
+      await request(player, 'webview.create', {
+        windowLabel: 'probe',
+        label: 'probe-child',
+        options: { url: 'data:text/html,<body style="margin:0;background:rgb(0,255,0)"></body>', x: 50, y: 40, width: 200, height: 100 },
+      }),
+    ).toEqual({ ok: null });
+    const { x: left, y: top } = probe.client;
+    const inside = (dx: number, dy: number): [number, number] => [left + 50 + dx, top + 40 + dy];
+    await waitFor('the child webview to show', async () => GREEN.test((await pixels([inside(5, 5)]))[0]));
+    const [topLeft, bottomRight, rightOf, below, before] = await pixels([
+      inside(2, 2), inside(197, 97), inside(205, 50), inside(100, 105), inside(-5, 10),
+    ]);
+    expect([topLeft, bottomRight].every((c) => GREEN.test(c))).toBe(true);
+    expect([rightOf, below, before].some((c) => GREEN.test(c))).toBe(false);
+    expect(await request(player, 'webview.list')).toEqual({
+      ok: expect.arrayContaining([{ label: 'probe-child', windowLabel: 'probe' }, { label: 'probe', windowLabel: 'probe' }]),
+    });
+
+    await exec('xdotool', ['windowsize', '--sync', probe.id, '800', '600']);
+    await waitFor('the resize notification', async () =>
+      (await player.session.execute<{ width: number; height: number }[]>('return window.__sizes')).some(
+        (s) => s.width === 800 && s.height === 600,
+      ),
+    );
+    await waitFor('the child webview to follow', async () => GREEN.test((await pixels([inside(395, 295)]))[0]));
+    expect(GREEN.test((await pixels([inside(405, 150)]))[0])).toBe(false);
+  });
+});
+
+describe('drag regions', () => {
+  it('pressing on the launcher\'s drag region and moving the mouse moves the window', async () => {
+    const player = await startLauncher();
+    const launcher = await launcherWindow(player);
+    // A point whose topmost element is itself a drag region.
+    const point = await player.session.execute<{ x: number; y: number } | null>(
+      `for (const el of document.querySelectorAll('[data-hxqd-drag-region]')) {
+         if (el.getAttribute('data-hxqd-drag-region') === 'false') continue;
+         const r = el.getBoundingClientRect();
+         for (let y = r.top + 2; y < r.bottom; y += 7) for (let x = r.left + 2; x < r.right; x += 7) {
+           if (document.elementFromPoint(x, y) === el) return { x: Math.round(x), y: Math.round(y) };
+         }
+       }
+       return null;`,
+    );
+    expect(point, 'the launcher has a drag region').not.toBeNull();
+    const before = await x.clientGeometry(launcher);
+    const [sx, sy] = [before.x + point!.x, before.y + point!.y];
+    await exec('xdotool', [
+      'mousemove', '--sync', String(sx), String(sy), 'sleep', '0.2', 'mousedown', '1', 'sleep', '0.3',
+      'mousemove', String(sx + 40), String(sy + 30), 'sleep', '0.2',
+      'mousemove', String(sx + 120), String(sy + 80), 'sleep', '0.3', 'mouseup', '1',
+    ]);
+    const after = await waitFor('the launcher to move', async () => {
+      const now = await x.clientGeometry(launcher);
+      return now.x !== before.x || now.y !== before.y ? now : undefined;
+    });
+    expect([after.x - before.x, after.y - before.y]).toEqual([120, 80]);
+    await sleep(100);
+  });
+});
