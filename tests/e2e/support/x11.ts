@@ -1,7 +1,7 @@
 // What a player does and sees at the level of the X desktop, where WebDriver cannot reach: window
 // frames and their close buttons, focus, minimizing, geometry, whole-screen pictures.
 // xdotool, xwininfo, xprop and xwd (+ ImageMagick's convert) do the work on $DISPLAY.
-import { execFile } from 'node:child_process';
+import { execFile, spawn } from 'node:child_process';
 import { promisify } from 'node:util';
 
 const exec = promisify(execFile);
@@ -123,6 +123,27 @@ export async function clickFrameCloseButton(id: WindowId): Promise<void> {
 /** The whole screen as a PNG file. */
 export async function screenshot(path: string): Promise<void> {
   await exec('sh', ['-c', 'xwd -root -silent | convert xwd:- png:"$0"', path], { env: process.env });
+}
+
+/** Another program's window on the desktop (xlogo), to take the focus away from ours. */
+export interface OtherWindow {
+  id: WindowId;
+  stop(): void;
+}
+
+export async function openOtherWindow(): Promise<OtherWindow> {
+  const child = spawn('xlogo', ['-geometry', '240x240+20+20'], { env: process.env, stdio: 'ignore' });
+  const stop = () => {
+    if (child.exitCode === null && child.signalCode === null) child.kill('SIGTERM');
+  };
+  try {
+    const id = (await run('xdotool', ['search', '--sync', '--onlyvisible', '--class', 'xlogo'])).split('\n').filter(Boolean).pop();
+    if (!id) throw new Error('xlogo shows no window');
+    return { id, stop };
+  } catch (error) {
+    stop();
+    throw error;
+  }
 }
 
 export function requireDisplay(): string {
