@@ -168,6 +168,23 @@ describe('pages that are not the front end', () => {
     // The launcher's own bridge still works.
     expect(await request(player, 'window.list')).toEqual({ ok: ['login'] });
   });
+  it('a pop-up has neither the bridge nor the message handler, and cannot load a front-end page', async () => {
+    const player = await startLauncher();
+    const remote = `${settings.hosts.web}/?popup=remote`;
+    await player.session.execute(
+      "window.open(arguments[0], 'remote', 'width=400,height=300'); window.open('/index.html?popup=local', 'local', 'width=400,height=300'); return null;",
+      remote,
+    );
+    await player.usePageWhere('the remote pop-up', (page) => page.url === remote);
+    const reach = await player.session.execute<{ bridge: string; handler: boolean; opener: boolean }>(
+      "return { bridge: typeof window.__HXQD__, handler: !!(window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.hxqd), opener: !!window.opener };",
+    );
+    expect(reach).toEqual({ bridge: 'undefined', handler: false, opener: true });
+    await sleep(1000);
+    const pages = await player.pages();
+    expect(pages.filter((page) => page.label !== null).map((page) => page.label)).toEqual(['login']);
+    expect(pages.some((page) => page.url.includes('popup=local'))).toBe(false);
+  });
 });
 
 describe('child webviews and resize notifications', () => {
