@@ -1,7 +1,8 @@
 #pragma once
 // Reading an operation's arguments record with the checks every operation needs: required and
-// optional fields of the right types, and no field the operation does not know. A problem is
-// thrown as ArgumentError with a text that names it; the dispatcher turns it into the failure.
+// optional fields of the right types (null counts as absent), and no field the operation does
+// not know. A problem is thrown as ArgumentError with a text that names it; the dispatcher turns
+// it into the request's failure.
 
 #include <cstdint>
 #include <optional>

@@ -133,6 +133,8 @@ void Dispatcher::handle(const Requester& from, std::string_view pageAddress, std
     const Context context{request, from, check, operation.substr(0, dot),
                           dot == std::string_view::npos ? std::string_view{} : operation.substr(dot + 1)};
     try {
+        // `route` gets its own copy: an operation that throws after taking its completion still
+        // leaves this one to report the failure (replyOnce makes sure only one reply goes out).
         route(context, done);
     } catch (const ArgumentError& error) {
         done(OperationResult::failure("Invalid arguments for " + request.operation + ": " + error.what()));

@@ -10,7 +10,7 @@
 // - Register the script message handler `kMessageHandler` with reply in the isolated world
 //   `kScriptWorld` (bridge/protocol.hpp). Inject page_scripts::relayScript() into that world and
 //   page_scripts::pageScript(window, webview) into the main world, both at document start, top
-//   frame only, only on front-end pages (page_scripts::kScriptAllowList).
+//   frame only, only on front-end pages (page_scripts::scriptAllowPattern).
 // - On a message: pass its string value as `message` to handle() (a non-string value: pass its
 //   JSON text; handle() refuses it). Return the reply text to the page as a string value
 //   (webkit_script_message_reply_return_value); the relay parses it.
