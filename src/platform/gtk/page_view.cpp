@@ -32,6 +32,9 @@ PageView::PageView(GtkShell& shell, PageKind kind, std::string windowLabel, std:
     webkit_settings_set_enable_developer_extras(settings, devtools_ ? TRUE : FALSE);
     webkit_settings_set_javascript_can_open_windows_automatically(settings, TRUE);
 
+    // Files dropped on a window are the shell's, not the page's: the page gets no drop at all.
+    gtk_drag_dest_unset(GTK_WIDGET(view_));
+
     g_signal_connect(view_, "decide-policy", G_CALLBACK(onDecidePolicy), this);
     g_signal_connect(view_, "create", G_CALLBACK(onCreate), this);
     g_signal_connect(view_, "load-changed", G_CALLBACK(onLoadChanged), this);
