@@ -1,0 +1,181 @@
+// The three views in the real shell on a private X desktop, against the local platform simulator
+// (both inside one network namespace): pictures of the launcher, the game window with its child
+// webview and the exit window into test-artifacts/desktop/, and the child webview following the
+// game window's size. The player's clicks and keys come from xdotool at the launcher's fixed
+// layout (900 × 700, centred), which the browser tests measure element by element.
+// The program is build/hxqd (or $HXQD_BINARY) and must embed the real front end, as the default
+// tools/build.sh build does.
+import { execFile, type ChildProcess } from 'node:child_process';
+import { mkdtempSync } from 'node:fs';
+import { rm } from 'node:fs/promises';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { promisify } from 'node:util';
+import { afterAll, beforeAll, describe, expect, test } from 'vitest';
+import { loadSettings, repoRoot } from '../../tools/settings.ts';
+import { freshProfile, type Profile } from '../e2e/support/program.ts';
+import { sleep, waitFor } from '../e2e/support/wait.ts';
+import { clickAt, clickFrameCloseButton, clientGeometry, requireDisplay, windowsOfProcess, type Geometry, type WindowId } from '../e2e/support/x11.ts';
+import { InstanceScope, screenPixel, screenshot, waitForShellWindow, type ShellProcess } from './support/shell.ts';
+
+const exec = promisify(execFile);
+const productName = loadSettings().productName;
+
+// Launcher layout (CSS pixels from the window's top-left corner).
+const LAUNCHER = { x: 510, y: 190 };
+const ACCOUNT_FIELD = { x: 675, y: 192 };
+const PASSWORD_FIELD = { x: 675, y: 234 };
+const REMEMBER_BOX = { x: 498, y: 278 };
+const START_PICTURE = { x: 635, y: 386 };
+const FRAME_TOP_EDGE = { x: 200, y: 60 };
+// The simulator's game page paints its body in this colour.
+const GAME_PAGE_COLOUR = '29,20,12';
+
+function parseRgb(text: string): number[] {
+  return text.split(',').map(Number);
+}
+
+async function clickLauncher(point: { x: number; y: number }): Promise<void> {
+  await clickAt(LAUNCHER.x + point.x, LAUNCHER.y + point.y);
+}
+
+async function typeText(text: string): Promise<void> {
+  await exec('xdotool', ['type', '--delay', '30', text]);
+}
+
+/** Starts the local platform simulator inside the scope's network namespace. */
+async function startSimulatorIn(scope: InstanceScope, dataDir: string): Promise<ChildProcess> {
+  const sim = scope.spawn(join(repoRoot, 'node_modules', '.bin', 'tsx'), [
+    join(repoRoot, 'tools', 'platform-sim', 'main.ts'),
+    '--settings',
+    join(repoRoot, 'settings', 'local.json'),
+    '--data',
+    dataDir,
+  ]);
+  let output = '';
+  await new Promise<void>((ready, fail) => {
+    const timer = setTimeout(() => fail(new Error(`platform-sim not ready:\n${output}`)), 30_000);
+    sim.stdout!.on('data', (chunk: Buffer) => {
+      output += chunk.toString();
+      if (/platform-sim ready/.test(output)) {
+        clearTimeout(timer);
+        ready();
+      }
+    });
+    sim.once('exit', (code) => fail(new Error(`platform-sim exited (${code}):\n${output}`)));
+  });
+  return sim;
+}
+
+/** The program's window whose inner size is exactly this. */
+function windowSized(shell: ShellProcess, width: number, height: number): Promise<{ id: WindowId; client: Geometry }> {
+  return waitFor(
+    `a ${width} x ${height} window`,
+    async () => {
+      for (const id of await windowsOfProcess(shell.pid)) {
+        const client = await clientGeometry(id);
+        if (client.width === width && client.height === height) return { id, client };
+      }
+      return undefined;
+    },
+    { timeoutMs: 30_000, intervalMs: 200 },
+  );
+}
+
+describe('views in the real shell', () => {
+  let scope: InstanceScope;
+  let sim: ChildProcess | undefined;
+  let simData: string;
+  let profile: Profile;
+  let shell: ShellProcess;
+  let game: { id: WindowId; client: Geometry };
+
+  beforeAll(async () => {
+    requireDisplay();
+    scope = await InstanceScope.create();
+    simData = mkdtempSync(join(tmpdir(), 'hxqd-views-sim-'));
+    sim = await startSimulatorIn(scope, simData);
+    profile = freshProfile();
+    shell = scope.startShell(profile);
+    await waitForShellWindow(shell, productName);
+  });
+  afterAll(async () => {
+    await scope?.dispose();
+    sim?.kill('SIGTERM');
+    await profile?.remove();
+    if (simData) await rm(simData, { recursive: true, force: true });
+  });
+
+  test('draws the launcher: framed background, panels and start picture', async () => {
+    // The frame's gold band appears once the page and its pictures are in.
+    await waitFor(
+      'the launcher artwork',
+      async () => {
+        const [r, g, b] = parseRgb(await screenPixel(LAUNCHER.x + FRAME_TOP_EDGE.x, LAUNCHER.y + FRAME_TOP_EDGE.y));
+        return r > 150 && r > g && g > b ? true : undefined;
+      },
+      { timeoutMs: 20_000, intervalMs: 250 },
+    );
+    await sleep(1500); // banners and news from the simulator
+    await screenshot('views-launcher');
+  });
+
+  test('signs in from the launcher and shows the game page over the whole game window', async () => {
+    await clickLauncher(ACCOUNT_FIELD);
+    await typeText(`view${Date.now().toString(36)}`);
+    await clickLauncher(PASSWORD_FIELD);
+    await typeText('secret123');
+    await clickLauncher(REMEMBER_BOX);
+    await clickLauncher(START_PICTURE);
+
+    game = await windowSized(shell, 1440, 700);
+    const corner = { x: game.client.x + game.client.width - 3, y: game.client.y + game.client.height - 3 };
+    await waitFor(
+      'the game page in the child webview',
+      async () => ((await screenPixel(corner.x, corner.y)) === GAME_PAGE_COLOUR ? true : undefined),
+      { timeoutMs: 20_000, intervalMs: 250 },
+    );
+    await screenshot('views-game-window');
+  });
+
+  test('gives the child webview the game window\'s new size after a resize', async () => {
+    // The game window is made not resizable (its size hints pin 1440 × 700); lifting the hints
+    // lets the window manager carry out a resize as it would for a resizable window.
+    await exec('xprop', ['-id', game.id, '-remove', 'WM_NORMAL_HINTS']);
+    await exec('xdotool', ['windowsize', game.id, '1600', '860']);
+    const resized = await waitFor(
+      'the game window at 1600 x 860',
+      async () => {
+        const client = await clientGeometry(game.id);
+        return client.width === 1600 && client.height === 860 ? client : undefined;
+      },
+      { timeoutMs: 10_000, intervalMs: 200 },
+    );
+    // Without the set-size the child webview would stay 1440 × 700 and leave the page's own
+    // background along the right and bottom edges.
+    const corner = { x: resized.x + resized.width - 3, y: resized.y + resized.height - 3 };
+    await waitFor(
+      'the game page to reach the new corner',
+      async () => ((await screenPixel(corner.x, corner.y)) === GAME_PAGE_COLOUR ? true : undefined),
+      { timeoutMs: 10_000, intervalMs: 250 },
+    );
+    await screenshot('views-game-window-resized');
+  });
+
+  test('asks in the exit window when the game window is closed with a remembered session', async () => {
+    await clickFrameCloseButton(game.id);
+    const exit = await windowSized(shell, 460, 315);
+    expect([exit.client.x, exit.client.y]).toEqual([730, 382]);
+    // The banner's sky, not the card's grey, once the page and its picture are in.
+    await waitFor(
+      'the exit banner',
+      async () => {
+        const [r, g, b] = parseRgb(await screenPixel(exit.client.x + 300, exit.client.y + 20));
+        return b > r && b > g + 10 ? true : undefined;
+      },
+      { timeoutMs: 15_000, intervalMs: 250 },
+    );
+    await screenshot('views-exit-window');
+    expect(await windowsOfProcess(shell.pid)).toContain(game.id);
+  });
+});
