@@ -90,6 +90,15 @@ describe('window.__HXQD__', () => {
     expect(outcomes.sent).toBe(2);
   });
 
+  it('passes large replies whole', async () => {
+    const page = await withBridge();
+    const length = await page.evaluate(async () => {
+      (window as any).__native.respond = (req: any) => ({ id: req.id, ok: true, result: 'x'.repeat(8 * 1024 * 1024) });
+      return ((await window.__HXQD__!.request('window.title', { label: 'webview' })) as string).length;
+    });
+    expect(length).toBe(8 * 1024 * 1024);
+  });
+
   it('completes concurrent requests in whatever order the shell answers', async () => {
     const page = await withBridge();
     const results = await page.evaluate(async () => {
