@@ -4,10 +4,13 @@ namespace hxqd::single_instance {
 
 InstanceNames deriveInstanceNames(std::string_view identifier, unsigned uid) {
     const std::string id(identifier);
-    const std::string user = "." + std::to_string(uid);
+    const std::string user = std::to_string(uid);
     // The lock, the message window's class and its title of the original design become
     // "-sim", "-sic" and "-siw"; class and title together name the one listener.
-    return {id + "-sim" + user, id + "-sic/" + id + "-siw" + user};
+    InstanceNames names;
+    names.lock.append(id).append("-sim.").append(user);
+    names.listener.append(id).append("-sic/").append(id).append("-siw.").append(user);
+    return names;
 }
 
 }  // namespace hxqd::single_instance

@@ -55,7 +55,8 @@ std::vector<CollectedFile> collectFiles(const fs::path& folder) {
     std::vector<CollectedFile> files;
     for (const auto& item : fs::recursive_directory_iterator(folder)) {
         if (!item.is_regular_file()) continue;
-        std::string path = "/" + fs::relative(item.path(), folder).generic_string();
+        std::string path("/");
+        path += fs::relative(item.path(), folder).generic_string();
         files.push_back({std::move(path), readFile(item.path())});
     }
     std::sort(files.begin(), files.end(), [](const auto& a, const auto& b) { return a.path < b.path; });
