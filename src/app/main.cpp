@@ -20,7 +20,7 @@ int main(int argc, char** argv) {
     using namespace hxqd;
 
     single_instance::SecondLaunch thisLaunch{platform::currentDirectory(), {argv, argv + argc}};
-    auto platform = platform::makePlatform(argc, argv);
+    auto platform = platform::makePlatform();
 
     app::Application application(*platform);
     auto* platformRef = platform.get();

@@ -50,8 +50,9 @@ public:
     virtual void runEventLoop() = 0;
 };
 
-// The backend's platform; initialises the toolkit.
-std::unique_ptr<Platform> makePlatform(int& argc, char**& argv);
+// The backend's platform; initialises the toolkit. The command line is not given to the toolkit:
+// the program takes no options.
+std::unique_ptr<Platform> makePlatform();
 
 // Runs `work` on a new thread with the given stack size and waits for it. False when the thread
 // cannot be created.

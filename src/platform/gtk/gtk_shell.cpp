@@ -9,8 +9,8 @@
 
 namespace hxqd::platform {
 
-std::unique_ptr<Platform> makePlatform(int& argc, char**& argv) {
-    gtk_init(&argc, &argv);
+std::unique_ptr<Platform> makePlatform() {
+    gtk_init(nullptr, nullptr);
     return std::make_unique<gtk::GtkShell>();
 }
 
