@@ -10,7 +10,10 @@ status=0
 ctest --test-dir build --output-on-failure -j 2 || status=1
 mkdir -p test-artifacts
 for project in unit sim browser desktop e2e; do
-  tools/with-desktop.sh npx vitest run --project "$project" --passWithNoTests --reporter=default --reporter=json --outputFile="test-artifacts/vitest-$project.json" || status=1
+  # The journeys get a network namespace of their own: the program's single-instance lock lives there.
+  isolate=()
+  [ "$project" = e2e ] && isolate=(tests/e2e/isolated.sh)
+  tools/with-desktop.sh "${isolate[@]}" npx vitest run --project "$project" --passWithNoTests --reporter=default --reporter=json --outputFile="test-artifacts/vitest-$project.json" || status=1
 done
 node tools/test-summary.mjs test-artifacts/vitest-*.json || status=1
 exit "$status"

@@ -54,9 +54,11 @@ journey('returning player: remembered session, straight to the game, exit window
     '/v1/shield/captcha/init',
     '/v1/auth/signin',
   ]);
+  step('signed in');
   const game = await first.usePageWhere('the stand-in game page', (page) => isGamePage(sim, page.url));
   const sessionId = Object.fromEntries(queryEntries(game.url)).sessionid;
 
+  step('read the stored records');
   const records = await storedRecords(first);
   expect(Object.keys(records).sort()).toEqual(['local_sessionid', 'local_userid', 'local_username']);
   const stored = {
@@ -89,6 +91,7 @@ journey('returning player: remembered session, straight to the game, exit window
   await sim.reset();
   const second = await start();
   const [gameWindow] = await second.waitForWindowSizes([[1440, 700]], { timeoutMs: 20_000 });
+  step('in the game again');
   const [report] = await received(sim, { host: 'ad', method: 'POST', path: '/api/login/report' });
   expect(report.body).toEqual({ account_id: 'Q7K', ad_platform: 'wb', user_id: userId });
   const resumed = await second.usePageWhere('the stand-in game page', (page) => isGamePage(sim, page.url));

@@ -100,7 +100,10 @@ export function journey(name: string, body: (j: Journey) => Promise<void>, timeo
     const began = Date.now();
     const steps: string[] = [];
     const j: Journey = {
-      step: (text) => void steps.push(`${((Date.now() - began) / 1000).toFixed(1)} s: ${text}`),
+      step: (text) => {
+        steps.push(`${((Date.now() - began) / 1000).toFixed(1)} s: ${text}`);
+        if (process.env.HXQD_E2E_TRACE) console.log(steps.at(-1));
+      },
       sim,
       profile,
       start: async (p = profile) => {

@@ -98,9 +98,27 @@ export interface ProgramRun {
   stop(): Promise<void>;
 }
 
+/**
+ * Whether some copy of the program holds the single-instance lock (an abstract Unix socket, one
+ * per user and network namespace; /proc/net/unix lists this namespace's). A journey started then
+ * would only hand over to that copy.
+ */
+function instanceLockTaken(): boolean {
+  const name = `@com.hxqd.app-sim.${process.getuid?.() ?? 0}`;
+  return readFileSync('/proc/net/unix', 'latin1')
+    .split('\n')
+    .some((line) => line.endsWith(` ${name}`));
+}
+
 export async function startProgram(profile: Profile): Promise<ProgramRun> {
   if (!existsSync(PROGRAM)) {
     throw new Error(`${PROGRAM} is missing: build it with BUILD_DIR=build-automation tools/build.sh -DHXQD_AUTOMATION=ON`);
+  }
+  if (instanceLockTaken()) {
+    throw new Error(
+      'another copy of the program is running for this user: run the journeys in a network namespace of their own ' +
+        '(tests/e2e/isolated.sh, as tools/test.sh does) or end that copy',
+    );
   }
   const runDir = mkdtempSync(join(profile.root, 'run-'));
   const port = await freePort();

@@ -105,7 +105,12 @@ export async function minimize(id: WindowId): Promise<void> {
 
 /** Clicks the primary button at a screen position, as a player's pointer would. */
 export async function clickAt(x: number, y: number): Promise<void> {
-  await run('xdotool', ['mousemove', '--sync', String(Math.round(x)), String(Math.round(y)), 'click', '1']);
+  const [px, py] = [Math.round(x), Math.round(y)];
+  const where = await run('xdotool', ['getmouselocation', '--shell']);
+  const at = (name: string) => Number(new RegExp(`^${name}=(-?\\d+)$`, 'm').exec(where)?.[1]);
+  // "mousemove --sync" waits for the pointer to move, which never happens when it is there already.
+  if (at('X') !== px || at('Y') !== py) await run('xdotool', ['mousemove', '--sync', String(px), String(py)]);
+  await run('xdotool', ['click', '1']);
 }
 
 /**
