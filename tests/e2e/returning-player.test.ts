@@ -3,7 +3,7 @@
 import { expect } from 'vitest';
 import { journey, useSimulator } from './support/journey.ts';
 import { accountFieldValue, GAME_LABEL, LAUNCHER_LABEL, signIn } from './support/launcher.ts';
-import { cancelExit, confirmExit, signOutChoice } from './support/exitWindow.ts';
+import { cancelExit, chooseSignOut, closeIconExit, confirmExit, signOutChoice } from './support/exitWindow.ts';
 import { queryEntries, received } from './support/platform.ts';
 import { isGamePage } from './support/game.ts';
 import type { Player } from './support/player.ts';
@@ -116,12 +116,20 @@ journey('returning player: remembered session, straight to the game, exit window
   await sleep(500);
   await second.waitForWindowSizes([[1440, 700], [460, 315]]);
 
-  step('cancel');
-  // "取消" keeps the game.
+  step('tick the sign-out choice, then cancel');
+  // "取消" keeps the game and drops the choice.
+  await chooseSignOut(second, true);
   await cancelExit(second);
   await second.waitForWindowSizes([[1440, 700]]);
   expect(second.run.exitStatus()).toBeUndefined();
   expect((await second.windows())[0].id).toBe(gameWindow.id);
+
+  step('close, then the close icon');
+  await closeGameWindow(second);
+  await second.waitForWindowSizes([[1440, 700], [460, 315]]);
+  expect(await signOutChoice(second)).toBe(false);
+  await closeIconExit(second);
+  await second.waitForWindowSizes([[1440, 700]]);
 
   step('close, sign out and confirm');
   // Closing again opens a fresh exit window; signing out there ends the program.

@@ -16,12 +16,21 @@ export async function cancelExit(player: Player): Promise<void> {
   await (await player.findText('取消', 'btns')).click();
 }
 
+/** Clicks the close icon at the top right. */
+export async function closeIconExit(player: Player): Promise<void> {
+  await player.usePage(EXIT_LABEL);
+  await player.click({ css: '.img_close' });
+}
+
+/** Sets "退出当前登录账号" by clicking its label. */
+export async function chooseSignOut(player: Player, signOut: boolean): Promise<void> {
+  if ((await signOutChoice(player)) === signOut) return;
+  await player.click({ css: '.checkbox .ui-checkbox-label' });
+  await waitFor('"退出当前登录账号" to change', async () => (await signOutChoice(player)) === signOut);
+}
+
 /** Sets "退出当前登录账号" as asked, then clicks "确认退出". */
 export async function confirmExit(player: Player, signOut: boolean): Promise<void> {
-  await player.usePage(EXIT_LABEL);
-  if ((await signOutChoice(player)) !== signOut) {
-    await player.click({ css: '.checkbox .ui-checkbox-label' });
-    await waitFor('"退出当前登录账号" to change', async () => (await signOutChoice(player)) === signOut);
-  }
+  await chooseSignOut(player, signOut);
   await (await player.findText('确认退出', 'btns')).click();
 }
