@@ -47,7 +47,6 @@ export function ChildWebviewHost({ label, url, ...placeholderProps }: ChildWebvi
       webview.current = undefined;
     };
     // The webview is made once per mount; later prop changes do not move or reload it.
-    // eslint-disable-next-line react-hooks/exhaustive-deps
   }, []);
 
   // The shell reports the window's new inner size in physical pixels, which is what set-size takes.
