@@ -1,7 +1,7 @@
 // The three views in the real shell on a private X desktop, against the local platform simulator
 // (both inside one network namespace): pictures of the launcher, the game window with its child
-// webview and the exit window into test-artifacts/desktop/, and the child webview following the
-// game window's size. The player's clicks and keys come from xdotool at the launcher's fixed
+// webview and the exit window into test-artifacts/desktop/, the launcher moved by dragging its
+// framed background, and the child webview following the game window's size. The player's clicks and keys come from xdotool at the launcher's fixed
 // layout (900 × 700, centred), which the browser tests measure element by element.
 // The program is build/hxqd (or $HXQD_BINARY) and must embed the real front end, as the default
 // tools/build.sh build does.
@@ -21,8 +21,9 @@ import { InstanceScope, screenPixel, screenshot, waitForShellWindow, type ShellP
 const exec = promisify(execFile);
 const productName = loadSettings().productName;
 
-// Launcher layout (CSS pixels from the window's top-left corner).
-const LAUNCHER = { x: 510, y: 190 };
+// Launcher layout (CSS pixels from the window's top-left corner); the window starts centred.
+let launcherAt = { x: 510, y: 190 };
+const FRAME_LEFT_SIDE = { x: 40, y: 350 };
 const ACCOUNT_FIELD = { x: 675, y: 192 };
 const PASSWORD_FIELD = { x: 675, y: 234 };
 const REMEMBER_BOX = { x: 498, y: 278 };
@@ -36,7 +37,7 @@ function parseRgb(text: string): number[] {
 }
 
 async function clickLauncher(point: { x: number; y: number }): Promise<void> {
-  await clickAt(LAUNCHER.x + point.x, LAUNCHER.y + point.y);
+  await clickAt(launcherAt.x + point.x, launcherAt.y + point.y);
 }
 
 async function typeText(text: string): Promise<void> {
@@ -88,6 +89,7 @@ describe('views in the real shell', () => {
   let simData: string;
   let profile: Profile;
   let shell: ShellProcess;
+  let launcher: WindowId;
   let game: { id: WindowId; client: Geometry };
 
   beforeAll(async () => {
@@ -97,7 +99,7 @@ describe('views in the real shell', () => {
     sim = await startSimulatorIn(scope, simData);
     profile = freshProfile();
     shell = scope.startShell(profile);
-    await waitForShellWindow(shell, productName);
+    launcher = await waitForShellWindow(shell, productName);
   });
   afterAll(async () => {
     await scope?.dispose();
@@ -111,13 +113,34 @@ describe('views in the real shell', () => {
     await waitFor(
       'the launcher artwork',
       async () => {
-        const [r, g, b] = parseRgb(await screenPixel(LAUNCHER.x + FRAME_TOP_EDGE.x, LAUNCHER.y + FRAME_TOP_EDGE.y));
+        const [r, g, b] = parseRgb(await screenPixel(launcherAt.x + FRAME_TOP_EDGE.x, launcherAt.y + FRAME_TOP_EDGE.y));
         return r > 150 && r > g && g > b ? true : undefined;
       },
       { timeoutMs: 20_000, intervalMs: 250 },
     );
     await sleep(1500); // banners and news from the simulator
     await screenshot('views-launcher');
+  });
+
+  test('moves the launcher when its framed background is dragged', async () => {
+    const from = { x: launcherAt.x + FRAME_LEFT_SIDE.x, y: launcherAt.y + FRAME_LEFT_SIDE.y };
+    await exec('xdotool', ['mousemove', '--sync', String(from.x), String(from.y), 'mousedown', '1']);
+    await sleep(200);
+    for (const step of [1, 2, 3, 4]) {
+      await exec('xdotool', ['mousemove', '--sync', String(from.x + 30 * step), String(from.y + 15 * step)]);
+      await sleep(50);
+    }
+    await exec('xdotool', ['mouseup', '1']);
+    const moved = await waitFor(
+      'the launcher to follow the pointer',
+      async () => {
+        const client = await clientGeometry(launcher);
+        return client.x !== launcherAt.x || client.y !== launcherAt.y ? client : undefined;
+      },
+      { timeoutMs: 5000, intervalMs: 100 },
+    );
+    expect([moved.x - launcherAt.x, moved.y - launcherAt.y]).toEqual([120, 60]);
+    launcherAt = { x: moved.x, y: moved.y };
   });
 
   test('signs in from the launcher and shows the game page over the whole game window', async () => {
