@@ -1,8 +1,9 @@
 // The three views in the real shell on a private X desktop, against the local platform simulator
 // (both inside one network namespace): pictures of the launcher, the game window with its child
 // webview and the exit window into test-artifacts/desktop/, the launcher moved by dragging its
-// framed background, and the child webview following the game window's size. The player's clicks and keys come from xdotool at the launcher's fixed
-// layout (900 × 700, centred), which the browser tests measure element by element.
+// framed background, and the child webview following the game window's size. The player's clicks
+// and keys come from xdotool at the launcher's fixed layout (900 × 700), which the browser tests
+// measure element by element.
 // The program is build/hxqd (or $HXQD_BINARY) and must embed the real front end, as the default
 // tools/build.sh build does.
 import { execFile, type ChildProcess } from 'node:child_process';
