@@ -1,9 +1,9 @@
 // The three views in the real shell on a private X desktop, against the local platform simulator
-// (both inside one network namespace): pictures of the launcher, the game window with its child
-// webview and the exit window into test-artifacts/desktop/, the launcher moved by dragging its
-// framed background, and the child webview following the game window's size. The player's clicks
-// and keys come from xdotool at the launcher's fixed layout (900 × 700), which the browser tests
-// measure element by element.
+// (both inside one network namespace): pictures of the launcher, its error toast, the game window
+// with its child webview and the exit window into test-artifacts/desktop/; the launcher moved by
+// dragging its framed background; the child webview following the game window's size. The
+// player's clicks and keys come from xdotool at the launcher's fixed layout (900 × 700), which
+// the browser tests measure element by element.
 // The program is build/hxqd (or $HXQD_BINARY) and must embed the real front end, as the default
 // tools/build.sh build does.
 import { execFile, type ChildProcess } from 'node:child_process';
@@ -28,6 +28,8 @@ const FRAME_LEFT_SIDE = { x: 40, y: 350 };
 const ACCOUNT_FIELD = { x: 675, y: 192 };
 const PASSWORD_FIELD = { x: 675, y: 234 };
 const REMEMBER_BOX = { x: 498, y: 278 };
+const POLICY_BOX = { x: 498, y: 307 };
+const TOAST_LEFT_PADDING = { x: 384, y: 27 };
 const START_PICTURE = { x: 635, y: 386 };
 const FRAME_TOP_EDGE = { x: 200, y: 60 };
 // The simulator's game page paints its body in this colour.
@@ -142,6 +144,21 @@ describe('views in the real shell', () => {
     );
     expect([moved.x - launcherAt.x, moved.y - launcherAt.y]).toEqual([120, 60]);
     launcherAt = { x: moved.x, y: moved.y };
+  });
+
+  test('shakes the agreement box and shows the error toast when it is cleared', async () => {
+    await clickLauncher(POLICY_BOX);
+    await clickLauncher(START_PICTURE);
+    await waitFor(
+      'the error toast',
+      async () => {
+        const [r, g] = parseRgb(await screenPixel(launcherAt.x + TOAST_LEFT_PADDING.x, launcherAt.y + TOAST_LEFT_PADDING.y));
+        return r > 180 && g < 120 ? true : undefined;
+      },
+      { timeoutMs: 5000, intervalMs: 100 },
+    );
+    await screenshot('views-launcher-toast');
+    await clickLauncher(POLICY_BOX);
   });
 
   test('signs in from the launcher and shows the game page over the whole game window', async () => {
