@@ -19,7 +19,7 @@ journey('wrong password: "密码错误" in the error line, no toast, the launche
   expect(signInRequest.body).toMatchObject({ username: 'player77' });
   expect(await errorLine(player)).toBe('密码错误');
   await sleep(500);
-  expect(await player.session.findAll({ css: '.toast-message' })).toEqual([]);
+  expect(await player.session.execute('return document.querySelectorAll(".toast-message").length')).toBe(0);
 
   // Nothing was entered: same window, no report, no session stored.
   await player.waitForWindowSizes([[900, 700]]);

@@ -108,6 +108,21 @@ export class Player {
     );
   }
 
+  /**
+   * The error toast's text while one is shown. Read from the document: WebDriver's rendered-text
+   * rules report the toast layer (outside the page root, above everything) as empty.
+   */
+  async toastText(options?: WaitOptions): Promise<string> {
+    return waitFor(
+      'an error toast',
+      () =>
+        this.session.execute<string | null>(
+          'var t = document.querySelector(".toast-message:not(.toast-leaving) .toast-text"); return t ? t.textContent : null',
+        ).then((text) => text ?? undefined),
+      options,
+    );
+  }
+
   async click(locator: Locator, options?: WaitOptions): Promise<void> {
     await (await this.find(locator, options)).click();
   }
