@@ -15,6 +15,9 @@ journey('new player: sign-up without remembering, game window, close ends the pr
   // The launcher goes and the game window comes, framed and titled.
   const [gameWindow] = await player.waitForWindowSizes([[1440, 700]]);
   expect(gameWindow.title).toBe(GAME_TITLE);
+  // Centred across the screen (the window manager's title bar shifts it down a little).
+  const screen = await x.screenSize();
+  expect(Math.abs(gameWindow.client.x + 720 - screen.width / 2)).toBeLessThanOrEqual(2);
   const userId = userIdOf(sim, 'newbie2026');
 
   // The sign-in report carries the launch attribution and the new user id.

@@ -107,8 +107,9 @@ journey('returning player: remembered session, straight to the game, exit window
     ws.sort((a, b) => b.client.width - a.client.width),
   );
   expect(await x.windowStates(exitWindow.id)).toContain('ABOVE');
-  expect(Math.abs(exitWindow.client.x - (1920 - 460) / 2)).toBeLessThanOrEqual(1);
-  expect(Math.abs(exitWindow.client.y - (1080 - 315) / 2)).toBeLessThanOrEqual(1);
+  const screen = await x.screenSize();
+  expect(Math.abs(exitWindow.client.x - (screen.width - 460) / 2)).toBeLessThanOrEqual(1);
+  expect(Math.abs(exitWindow.client.y - (screen.height - 315) / 2)).toBeLessThanOrEqual(1);
 
   step('close again while the exit window is open');
   // A second close request while it is open leaves exactly one exit window.

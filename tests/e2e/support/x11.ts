@@ -66,6 +66,11 @@ export async function frameGeometry(id: WindowId): Promise<Geometry> {
   throw new Error(`no frame found for window ${id}`);
 }
 
+export async function screenSize(): Promise<{ width: number; height: number }> {
+  const [width, height] = (await run('xdotool', ['getdisplaygeometry'])).trim().split(/\s+/).map(Number);
+  return { width, height };
+}
+
 /** The window that has the keyboard focus according to the window manager, if any. */
 export async function activeWindow(): Promise<WindowId | undefined> {
   try {
