@@ -9,7 +9,7 @@ packages=(
   libwebkit2gtk-4.1-dev libgtk-3-dev libbrotli-dev nlohmann-json3-dev libssl-dev
   xvfb openbox xcompmgr xdotool x11-utils x11-apps imagemagick fonts-noto-cjk
   webkit2gtk-driver chromium librsvg2-bin pngquant optipng
-  iproute2 util-linux
+  iproute2 util-linux python3
 )
 missing=()
 for p in "${packages[@]}"; do

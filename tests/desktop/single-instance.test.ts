@@ -10,6 +10,40 @@ import { exitWithin, InstanceScope, waitForShellWindow, windowsTitled } from './
 const productName = loadSettings().productName;
 const uid = process.getuid!();
 
+/**
+ * Sends raw bytes to the running instance's hand-over listener from inside the scope (as `user`
+ * when given) and tells whether the instance answered with its one-byte acknowledgement.
+ * Python names abstract sockets exactly (Node pads them), so the helpers use Debian's python3.
+ */
+async function sendToListener(scope: InstanceScope, bytes: Buffer, user?: number): Promise<string> {
+  const client = [
+    'import socket, sys',
+    's = socket.socket(socket.AF_UNIX)',
+    's.settimeout(10)',
+    `s.connect('\\0com.hxqd.app-sic/com.hxqd.app-siw.${uid}')`,
+    'try:',
+    '    s.sendall(bytes.fromhex(sys.argv[1]))',
+    '    print("ack" if s.recv(1) else "no answer")',
+    'except OSError:',
+    '    print("no answer")',
+  ].join('\n');
+  const python = ['/usr/bin/python3', '-c', client, bytes.toString('hex')];
+  const command = user === undefined ? python : ['setpriv', `--reuid=${user}`, `--regid=${user}`, '--clear-groups', ...python];
+  const child = scope.spawn(command[0], command.slice(1));
+  let output = '';
+  child.stdout!.on('data', (chunk: Buffer) => (output += chunk.toString()));
+  child.stderr!.on('data', (chunk: Buffer) => (output += chunk.toString()));
+  await new Promise((ended) => child.once('exit', ended));
+  return output.trim();
+}
+
+function handoverMessage(tag: number, payload: Buffer, length = payload.length): Buffer {
+  const header = Buffer.alloc(8);
+  header.writeUInt32LE(tag, 0);
+  header.writeUInt32LE(length, 4);
+  return Buffer.concat([header, payload]);
+}
+
 /** Another application's window, to take the focus away from the launcher. */
 async function otherWindow(): Promise<{ id: string; child: ChildProcess }> {
   // xmessage sets no _NET_WM_PID: it is found by its title.
@@ -73,17 +107,36 @@ describe('single instance', () => {
     expect(await windowsTitled(productName)).toHaveLength(1);
   });
 
-  test('a launch while the lock is held but nobody listens runs as an independent instance', async () => {
+  test('launches while the lock is held but nobody listens run as independent instances', async () => {
     // Stands in for an instance that has taken the lock but has not started listening yet.
-    const holder = scope.spawn('node', [
-      '-e',
-      `require('net').createServer().listen('\\0com.hxqd.app-sim.${uid}', () => console.log('held'))`,
+    const holder = scope.spawn('/usr/bin/python3', [
+      '-c',
+      `import socket, time\ns = socket.socket(socket.AF_UNIX)\ns.bind('\\0com.hxqd.app-sim.${uid}')\nprint('held', flush=True)\ntime.sleep(600)`,
     ]);
     others.push(holder);
     await new Promise((held) => holder.stdout!.once('data', held));
 
-    const shell = scope.startShell();
-    await waitForShellWindow(shell, productName);
-    expect(shell.child.exitCode).toBeNull();
+    const [a, b] = [scope.startShell(), scope.startShell()];
+    // Each shows a launcher of its own and keeps running.
+    const [windowA, windowB] = [await waitForShellWindow(a, productName), await waitForShellWindow(b, productName)];
+    expect(windowA).not.toBe(windowB);
+    await sleep(500);
+    expect([a.child.exitCode, b.child.exitCode]).toEqual([null, null]);
+  });
+
+  test('the listener answers only well-formed hand-overs from the same user', async () => {
+    const first = scope.startShell();
+    await waitForShellWindow(first, productName);
+    const payload = Buffer.from('/tmp|hxqd\0');
+
+    expect(await sendToListener(scope, handoverMessage(1542, payload))).toBe('ack');
+    expect(await sendToListener(scope, handoverMessage(999, payload))).toBe('no answer');
+    expect(await sendToListener(scope, handoverMessage(1542, payload, 1 << 30))).toBe('no answer');
+    expect(await sendToListener(scope, handoverMessage(1542, payload).subarray(0, 5))).toBe('no answer');
+    expect(await sendToListener(scope, handoverMessage(1542, payload), 65534)).toBe('no answer');
+
+    // The instance still serves a real second launch afterwards.
+    expect(await exitWithin(scope.startShell(), 15_000)).toEqual({ code: 0, signal: null });
+    expect(first.child.exitCode).toBeNull();
   });
 });

@@ -136,12 +136,18 @@ export function waitForShellWindow(shell: ShellProcess, title?: string, timeoutM
 
 /** Every visible top-level window on the display with exactly this title. */
 export async function windowsTitled(title: string): Promise<WindowId[]> {
-  try {
-    const { stdout } = await exec('xdotool', ['search', '--onlyvisible', '--name', `^${title}$`]);
-    return stdout.split('\n').filter(Boolean);
-  } catch {
-    return []; // nothing matches
+  // xdotool also fails when a window vanishes while it searches: an empty answer is asked again.
+  for (let attempt = 0; attempt < 3; attempt += 1) {
+    try {
+      const { stdout } = await exec('xdotool', ['search', '--onlyvisible', '--name', `^${title}$`]);
+      const found = stdout.split('\n').filter(Boolean);
+      if (found.length > 0) return found;
+    } catch {
+      // nothing matched, or the search failed
+    }
+    await sleep(200);
   }
+  return [];
 }
 
 /** The whole screen as composited (transparency included) into test-artifacts/desktop/<name>.png. */
