@@ -29,7 +29,7 @@ int main(int argc, char** argv) {
         [platformRef](const single_instance::SecondLaunch& launch) { app::handleSecondLaunch(*platformRef, launch); }));
     application.registerService(app::makeFetchService());
     application.registerService(app::makeShellOpenService());
-    application.registerService(app::makeOpenerService(/*openLinksOnClick=*/true));
+    application.registerService(app::makeOpenerService());
 
     std::unique_ptr<app::ShellContext> context;
     std::string contextError;

@@ -1,7 +1,5 @@
 #include "app/services.hpp"
 
-#include <unistd.h>
-
 namespace hxqd::app {
 
 Service makeSingleInstanceGuard(std::string identifier, single_instance::SecondLaunch thisLaunch,
@@ -9,7 +7,7 @@ Service makeSingleInstanceGuard(std::string identifier, single_instance::SecondL
     return {"SingleInstanceGuard",
             [identifier = std::move(identifier), thisLaunch = std::move(thisLaunch),
              handler = std::move(secondLaunchHandler)](platform::Platform& platform) {
-                const auto names = single_instance::deriveInstanceNames(identifier, static_cast<unsigned>(getuid()));
+                const auto names = single_instance::deriveInstanceNames(identifier, platform::currentUserId());
                 const auto claim = platform.claimSingleInstance(names, thisLaunch, handler);
                 return claim == platform::InstanceClaim::HandedOver ? StartupStep::EndProcess : StartupStep::Continue;
             }};
@@ -25,9 +23,8 @@ Service makeShellOpenService() {
     return {"ShellOpenService", [](platform::Platform&) { return StartupStep::Continue; }};
 }
 
-Service makeOpenerService(bool openLinksOnClick) {
-    // Link opening on click is the opener link script, which every front-end page gets.
-    (void)openLinksOnClick;
+// Link opening on click is on: the opener link script is among the scripts of every front-end page.
+Service makeOpenerService() {
     return {"OpenerService", [](platform::Platform&) { return StartupStep::Continue; }};
 }
 

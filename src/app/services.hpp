@@ -23,6 +23,6 @@ Service makeSingleInstanceGuard(std::string identifier, single_instance::SecondL
                                 platform::SecondLaunchCallback secondLaunchHandler);
 Service makeFetchService();
 Service makeShellOpenService();
-Service makeOpenerService(bool openLinksOnClick);
+Service makeOpenerService();
 
 }  // namespace hxqd::app

@@ -61,4 +61,7 @@ bool runOnThreadWithStack(std::size_t stackBytes, const std::function<void()>& w
 // The process's working directory, as text.
 std::string currentDirectory();
 
+// The user the process runs as; the single-instance names are scoped to it.
+unsigned currentUserId();
+
 }  // namespace hxqd::platform

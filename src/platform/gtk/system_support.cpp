@@ -2,6 +2,7 @@
 // working directory.
 
 #include <pthread.h>
+#include <unistd.h>
 
 #include <glib.h>
 
@@ -35,5 +36,7 @@ std::string currentDirectory() {
     g_free(dir);
     return result;
 }
+
+unsigned currentUserId() { return static_cast<unsigned>(getuid()); }
 
 }  // namespace hxqd::platform
