@@ -31,6 +31,8 @@ struct ServeCase {
     const char* contentType;
 };
 
+void PrintTo(const ServeCase& c, std::ostream* out) { *out << c.address; }
+
 class ServeFixture : public ::testing::TestWithParam<ServeCase> {};
 
 TEST_P(ServeFixture, ServesTheExpectedEntry) {

@@ -1,10 +1,11 @@
-// POSIX pieces of the platform interface: the start-up thread with a chosen stack size and the
-// working directory.
+// POSIX pieces of the platform interface, shared by every Unix backend: the start-up thread with a
+// chosen stack size, the working directory and the user id.
 
 #include <pthread.h>
 #include <unistd.h>
 
-#include <glib.h>
+#include <filesystem>
+#include <system_error>
 
 #include "platform/platform.hpp"
 
@@ -31,10 +32,9 @@ bool runOnThreadWithStack(std::size_t stackBytes, const std::function<void()>& w
 }
 
 std::string currentDirectory() {
-    gchar* dir = g_get_current_dir();
-    std::string result = dir;
-    g_free(dir);
-    return result;
+    std::error_code error;
+    const auto dir = std::filesystem::current_path(error);
+    return error ? std::string() : dir.string();
 }
 
 unsigned currentUserId() { return static_cast<unsigned>(getuid()); }
