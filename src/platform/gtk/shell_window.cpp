@@ -47,7 +47,7 @@ ShellWindow::ShellWindow(GtkShell& shell, const config::WindowSettings& settings
     auto view = std::make_unique<PageView>(shell_, PageKind::WindowMain, settings_.label, settings_.label, devtools);
     if (settings_.transparent) view->makeBackgroundTransparent();
     gtk_container_add(GTK_CONTAINER(overlay_), view->widget());
-    g_signal_connect(view->widget(), "button-press-event", G_CALLBACK(onButtonPress), this);
+    watchPointer(view->widget());
     views_.push_back(std::move(view));
 
     g_signal_connect(window_, "delete-event", G_CALLBACK(onDeleteEvent), this);
@@ -83,7 +83,7 @@ void ShellWindow::addChildView(std::unique_ptr<PageView> view, const bridge::Chi
     gtk_widget_set_size_request(widget, static_cast<int>(std::lround(placement.width)),
                                 static_cast<int>(std::lround(placement.height)));
     gtk_overlay_add_overlay(overlay_, widget);
-    g_signal_connect(widget, "button-press-event", G_CALLBACK(onButtonPress), this);
+    watchPointer(widget);
     gtk_widget_show(widget);
     view->load(placement.url);
     views_.push_back(std::move(view));
@@ -240,6 +240,16 @@ void ShellWindow::onSizeAllocate(GtkWidget*, GdkRectangle*, ShellWindow* self) {
 
 gboolean ShellWindow::onWindowState(GtkWidget*, GdkEventWindowState* event, ShellWindow* self) {
     self->state_ = event->new_window_state;
+    return FALSE;
+}
+
+void ShellWindow::watchPointer(GtkWidget* view) {
+    g_signal_connect(view, "button-press-event", G_CALLBACK(onButtonPress), this);
+    g_signal_connect(view, "button-release-event", G_CALLBACK(onButtonRelease), this);
+}
+
+gboolean ShellWindow::onButtonRelease(GtkWidget*, GdkEventButton* event, ShellWindow* self) {
+    if (event->button == GDK_BUTTON_PRIMARY) self->lastPress_.reset();
     return FALSE;
 }
 

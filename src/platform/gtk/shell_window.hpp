@@ -53,6 +53,8 @@ private:
     static void onSizeAllocate(GtkWidget*, GdkRectangle*, ShellWindow* self);
     static gboolean onWindowState(GtkWidget*, GdkEventWindowState* event, ShellWindow* self);
     static gboolean onButtonPress(GtkWidget*, GdkEventButton* event, ShellWindow* self);
+    static gboolean onButtonRelease(GtkWidget*, GdkEventButton* event, ShellWindow* self);
+    void watchPointer(GtkWidget* view);
     static void onDestroy(GtkWidget*, ShellWindow* self);
     static void onRealize(GtkWidget*, ShellWindow* self);
 
@@ -67,7 +69,8 @@ private:
     std::vector<std::unique_ptr<PageView>> views_;  // the window's own webview first
     GdkWindowState state_ = GdkWindowState(0);
     std::optional<bridge::Size> lastReportedSize_;
-    // The last primary-button press the window's webviews received: window dragging starts from it.
+    // The primary-button press the window's webviews received and that is still held: window
+    // dragging starts from it.
     struct Press {
         guint button;
         gint rootX, rootY;
