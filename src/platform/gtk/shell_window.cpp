@@ -152,7 +152,7 @@ OperationResult ShellWindow::operation(std::string_view op) {
     const auto done = [](nlohmann::json value = nullptr) { return OperationResult::success(std::move(value)); };
 
     if (op == "setFocus") {
-        if (gtk_widget_get_visible(widget)) gtk_window_present_with_time(window_, gtk_get_current_event_time());
+        focusIfVisible();  // the one focus rule: a hidden or minimized window is left as it is
         return done();
     }
     if (op == "show") {
