@@ -29,9 +29,15 @@ TEST(ShellConfig, LauncherSettings) {
 }
 
 TEST(WindowSettings, OptionsLeftOutTakeTheDefaults) {
-    const auto exit = windowSettingsFromOptions(
-        "exit", {.width = 460, .height = 315, .theme = "dark", .alwaysOnTop = true, .shadow = false,
-                 .transparent = true, .decorations = false});
+    hxqd::bridge::WindowOptions options;
+    options.width = 460;
+    options.height = 315;
+    options.theme = "dark";
+    options.alwaysOnTop = true;
+    options.shadow = false;
+    options.transparent = true;
+    options.decorations = false;
+    const auto exit = windowSettingsFromOptions("exit", options);
     EXPECT_EQ(exit.address, "index.html");
     EXPECT_EQ(exit.title, kPlaceholderTitle);
     EXPECT_EQ(exit.width, 460);
