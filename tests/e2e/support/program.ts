@@ -2,7 +2,7 @@
 // a WebDriver session, in a profile (HOME and XDG folders) of the journey's choosing. Second
 // launches are started directly, as a player double-clicking the program again would.
 import { spawn, type ChildProcess } from 'node:child_process';
-import { existsSync, mkdirSync, mkdtempSync, readFileSync } from 'node:fs';
+import { existsSync, mkdirSync, mkdtempSync, readFileSync, writeFileSync } from 'node:fs';
 import { rm } from 'node:fs/promises';
 import { createServer } from 'node:net';
 import { tmpdir } from 'node:os';
@@ -22,7 +22,35 @@ export interface Profile {
   /** Where the program keeps its per-user data ($XDG_DATA_HOME/com.hxqd.app). */
   dataHome: string;
   env: Record<string, string>;
+  /** Addresses handed to the system browser so far (a recording stand-in is the default one). */
+  openedInBrowser(): string[];
   remove(): Promise<void>;
+}
+
+/**
+ * Makes a recording script the default handler of web addresses in the profile, so that pages the
+ * program opens "in the system browser" are written down instead of starting a real browser.
+ */
+function installBrowserStandIn(dataHome: string, configHome: string, log: string): void {
+  const script = join(dataHome, 'record-url.sh');
+  writeFileSync(script, `#!/bin/sh\nprintf '%s\\n' "$1" >> '${log}'\n`, { mode: 0o755 });
+  mkdirSync(join(dataHome, 'applications'), { recursive: true });
+  writeFileSync(
+    join(dataHome, 'applications', 'hxqd-test-browser.desktop'),
+    [
+      '[Desktop Entry]',
+      'Type=Application',
+      'Name=Recording browser',
+      `Exec=${script} %u`,
+      'MimeType=x-scheme-handler/http;x-scheme-handler/https;',
+      'NoDisplay=true',
+      '',
+    ].join('\n'),
+  );
+  writeFileSync(
+    join(configHome, 'mimeapps.list'),
+    '[Default Applications]\nx-scheme-handler/http=hxqd-test-browser.desktop\nx-scheme-handler/https=hxqd-test-browser.desktop\n',
+  );
 }
 
 export function freshProfile(): Profile {
@@ -33,14 +61,18 @@ export function freshProfile(): Profile {
     return path;
   };
   const dataHome = folder('data');
+  const configHome = folder('config');
+  const browserLog = join(root, 'opened-in-browser.txt');
+  installBrowserStandIn(dataHome, configHome, browserLog);
   return {
     root,
     dataHome,
+    openedInBrowser: () => (existsSync(browserLog) ? readFileSync(browserLog, 'utf8').split('\n').filter(Boolean) : []),
     env: {
       HOME: folder('home'),
       XDG_DATA_HOME: dataHome,
       XDG_CACHE_HOME: folder('cache'),
-      XDG_CONFIG_HOME: folder('config'),
+      XDG_CONFIG_HOME: configHome,
       // No accessibility bus to look for on a test desktop, no shader cache to write.
       NO_AT_BRIDGE: '1',
       MESA_SHADER_CACHE_DISABLE: 'true',
