@@ -14,6 +14,16 @@ namespace {
 const std::string kWorld(bridge::kScriptWorld);
 const std::string kHandler(bridge::kMessageHandler);
 
+// WebKit matches a user-script pattern's host alone, never a port, and a pattern with a port
+// matches nothing: the development server's pages ("http://localhost:1420") need the pattern
+// "http://localhost/*". Pages on other ports still get no grant from the permission check.
+std::string scriptPatternOrigin() {
+    std::string origin(config::pageOrigin());
+    const auto hostStart = origin.find("://") + 3;
+    if (const auto colon = origin.find(':', hostStart); colon != std::string::npos) origin.resize(colon);
+    return origin;
+}
+
 }  // namespace
 
 PageView::PageView(GtkShell& shell, PageKind kind, std::string windowLabel, std::string label, bool devtools)
@@ -58,7 +68,7 @@ void PageView::installBridge() {
     const std::string signal = "script-message-with-reply-received::" + kHandler;
     g_signal_connect(contentManager_, signal.c_str(), G_CALLBACK(onScriptMessage), this);
 
-    const std::string pattern = page_scripts::scriptAllowPattern(config::pageOrigin());
+    const std::string pattern = page_scripts::scriptAllowPattern(scriptPatternOrigin());
     const gchar* allow[] = {pattern.c_str(), nullptr};
     const std::string relay(page_scripts::relayScript());
     WebKitUserScript* relayScript = webkit_user_script_new_for_world(
