@@ -4,6 +4,7 @@ import { journey, useSimulator } from './support/journey.ts';
 import { GAME_LABEL, signIn } from './support/launcher.ts';
 import { queryEntries, received, userIdOf } from './support/platform.ts';
 import { GAME_ID, GAME_RUN_KEYS, GAME_TITLE, isGamePage } from './support/game.ts';
+import { sleep } from './support/wait.ts';
 import * as x from './support/x11.ts';
 
 useSimulator();
@@ -54,6 +55,19 @@ journey('new player: sign-up without remembering, game window, close ends the pr
 
   // Neither the session nor the account name is stored.
   expect(await player.localStorage()).toEqual({});
+
+  // Developer tools do not open over the game page by either key: no window of their own, and
+  // none docked into the game window (which would shrink the page's viewport).
+  const viewport = () => player.session.execute<[number, number]>('return [innerWidth, innerHeight]');
+  await player.usePageWhere('the stand-in game page', (page) => isGamePage(sim, page.url));
+  const viewportBefore = await viewport();
+  await x.activate(gameWindow.id);
+  await x.clickAt(gameWindow.client.x + 720, gameWindow.client.y + 650);
+  await x.pressKeys('F12', 'ctrl+shift+i');
+  await sleep(1000);
+  await player.waitForWindowSizes([[1440, 700]]);
+  expect((await player.session.windowHandles()).length).toBe(pages.length);
+  expect(await viewport()).toEqual(viewportBefore);
 
   // Closing the game window ends the program with 0 at once, without asking.
   const closedAt = Date.now();

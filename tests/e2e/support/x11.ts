@@ -118,6 +118,11 @@ export async function clickAt(x: number, y: number): Promise<void> {
   await run('xdotool', ['click', '1']);
 }
 
+/** Presses keys (xdotool names, e.g. "ctrl+shift+i") on whatever window has the focus. */
+export async function pressKeys(...keys: string[]): Promise<void> {
+  await run('xdotool', ['key', '--clearmodifiers', ...keys]);
+}
+
 /**
  * Clicks the close button of the window manager's frame. Openbox draws it as the last button at
  * the right end of the title bar, a square as high as the title bar's inner height.
