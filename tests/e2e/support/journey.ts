@@ -60,6 +60,8 @@ async function report(name: string, sim: Simulator, players: Player[], steps: st
   for (const [index, player] of players.entries()) {
     const status = player.run.exitStatus();
     lines.push(`program start ${index + 1} (pid ${player.pid}): ${status === undefined ? 'running' : `ended with ${status}`}`);
+    const output = player.run.driverLog().trim();
+    if (output) lines.push(`  driver and program output (last lines):\n    ${output.split('\n').slice(-12).join('\n    ')}`);
     if (status !== undefined) continue;
     for (const w of await player.windows().catch(() => [])) {
       lines.push(`  window "${w.title}" ${w.client.width}x${w.client.height}+${w.client.x}+${w.client.y}`);
