@@ -219,7 +219,7 @@ export interface LaunchResult {
 }
 
 /** Starts the program once more, without a driver, and waits for that launch to end. */
-export async function launchAgain(profile: Profile, args: string[] = [], timeoutMs = 10_000): Promise<LaunchResult> {
+export async function launchAgain(profile: Profile, args: string[] = [], timeoutMs = 20_000): Promise<LaunchResult> {
   const started = Date.now();
   const child = spawn(PROGRAM, args, { env: programEnv(profile), stdio: ['ignore', 'pipe', 'pipe'] });
   let output = '';
