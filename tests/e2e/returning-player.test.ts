@@ -113,9 +113,11 @@ journey('returning player: remembered session, straight to the game, exit window
 
   step('close again while the exit window is open');
   // A second close request while it is open leaves exactly one exit window.
+  await x.activate(gameWindow.id);
   await closeGameWindow(second);
   await sleep(500);
   await second.waitForWindowSizes([[1440, 700], [460, 315]]);
+  await waitFor('the exit window to have the focus', async () => (await x.activeWindow()) === exitWindow.id);
 
   step('tick the sign-out choice, then cancel');
   // "取消" keeps the game and drops the choice.
