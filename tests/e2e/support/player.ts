@@ -75,7 +75,7 @@ export class Player {
   }
 
   // A page keeps its webview label for its whole life: look each one up once.
-  private readonly labels = new Map<string, string | null>();
+  private readonly labels = new Map<string, string>();
 
   private async labelOf(handle: string): Promise<string | null> {
     if (!this.labels.has(handle)) {
