@@ -55,3 +55,27 @@ for (const { badge, providerId, clearPolicyFirst } of cases) {
     expect(await player.textOf({ css: '#sessionid' })).toBe(query.sessionid);
   });
 }
+
+journey('provider sign-in refused: the pop-up says so and goes, the launcher stays; a second try gets in', async ({ sim, start, step }) => {
+  const player = await start();
+  step('click the QQ badge, refuse');
+  await clickProviderBadge(player, 'QQ');
+  await player.usePageWhere('the provider page in a pop-up', (page) => page.url.startsWith(`${sim.urls.provider}/authorize?`));
+  await player.click({ css: '#deny' });
+  await player.usePageWhere('the redirect page', (page) => page.url.startsWith(`${sim.urls.activity}/pc/buypage?`));
+  expect(await player.textOf({ css: '#error' })).toBe('已取消授权');
+
+  // The pop-up closes by itself; nothing was signed in.
+  await player.waitForWindowSizes([[900, 700]]);
+  expect(await sim.requests({ host: 'ad', path: '/api/login/report' })).toEqual([]);
+  await player.usePage(LAUNCHER_LABEL);
+  expect(await player.localStorage()).toEqual({});
+
+  step('second try, authorise');
+  await clickProviderBadge(player, 'QQ');
+  await player.usePageWhere('the provider page in a pop-up', (page) => page.url.startsWith(`${sim.urls.provider}/authorize?`));
+  await player.click({ css: '#allow' });
+  await player.waitForWindowSizes([[1440, 700]], { timeoutMs: 20_000 });
+  const [report] = await received(sim, { host: 'ad', method: 'POST', path: '/api/login/report' });
+  expect(report.body).toMatchObject({ user_id: providerUserIdOf(sim, providers.QQ) });
+});
