@@ -1,16 +1,36 @@
 // A new player creates an account without "记住登录状态", plays, and closes the game.
 import { expect } from 'vitest';
 import { journey, useSimulator } from './support/journey.ts';
-import { GAME_LABEL, signIn } from './support/launcher.ts';
+import { BANNERS, NEWS } from '../../tools/platform-sim/content/catalogue.ts';
+import { GAME_LABEL, LAUNCHER_LABEL, signIn } from './support/launcher.ts';
 import { queryEntries, received, userIdOf } from './support/platform.ts';
 import { GAME_ID, GAME_RUN_KEYS, GAME_TITLE, isGamePage } from './support/game.ts';
-import { sleep } from './support/wait.ts';
+import { sleep, waitFor } from './support/wait.ts';
 import * as x from './support/x11.ts';
 
 useSimulator();
 
 journey('new player: sign-up without remembering, game window, close ends the program at once', async ({ sim, start }) => {
   const player = await start();
+
+  // The launcher shows the platform's banners (pictures loaded) and its whole news list.
+  await player.usePage(LAUNCHER_LABEL);
+  const shownBanners = await waitFor('the banner pictures', () =>
+    player.session.execute<string[] | null>(`
+      const pictures = [...document.querySelectorAll('.banner_slide:not([aria-hidden="true"]) img')];
+      const loaded = pictures.length > 0 && pictures.every((p) => p.complete && p.naturalWidth > 0);
+      return loaded ? pictures.map((p) => new URL(p.src).pathname) : null;`),
+  );
+  expect(shownBanners).toEqual(BANNERS.map((banner) => banner.path));
+  // As in the document: WebDriver's rendered-text rules drop the titles' single-line boxes.
+  const newsTitles = await waitFor('the news list', () =>
+    player.session.execute<string[] | null>(
+      'const items = [...document.querySelectorAll(".news_item")]; return items.length ? items.map((item) => item.textContent) : null',
+    ),
+  );
+  expect(newsTitles).toHaveLength(NEWS.length);
+  NEWS.forEach((news, index) => expect(newsTitles[index]).toContain(news.title));
+
   await signIn(player, { username: 'newbie2026', password: 'abc123def', remember: false });
 
   // The launcher goes and the game window comes, framed and titled.

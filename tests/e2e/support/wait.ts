@@ -7,12 +7,12 @@ export interface WaitOptions {
 }
 
 /**
- * Calls `probe` until it returns something other than undefined/false and returns that. Errors
- * thrown by the probe count as "not yet" (pages come and go while a journey runs).
+ * Calls `probe` until it returns something other than undefined, null or false and returns that.
+ * Errors thrown by the probe count as "not yet" (pages come and go while a journey runs).
  */
 export async function waitFor<T>(
   what: string,
-  probe: () => Promise<T | undefined | false> | T | undefined | false,
+  probe: () => Promise<T | undefined | null | false> | T | undefined | null | false,
   { timeoutMs = 15_000, intervalMs = 100 }: WaitOptions = {},
 ): Promise<T> {
   const deadline = Date.now() + timeoutMs;
@@ -20,7 +20,7 @@ export async function waitFor<T>(
   for (;;) {
     try {
       const value = await probe();
-      if (value !== undefined && value !== false) return value as T;
+      if (value !== undefined && value !== null && value !== false) return value as T;
       last = value;
     } catch (error) {
       last = error;
