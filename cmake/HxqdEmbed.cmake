@@ -6,6 +6,8 @@
 function(hxqd_frontend_dist dir_var stamp_var)
   if(HXQD_FRONTEND_DIST)
     get_filename_component(dist "${HXQD_FRONTEND_DIST}" ABSOLUTE)
+    # The option stays in the build folder's cache: say so at every configure.
+    message(STATUS "Embedding the prebuilt front end in ${dist} (clear with -DHXQD_FRONTEND_DIST=)")
     file(GLOB_RECURSE inputs CONFIGURE_DEPENDS "${dist}/*")
     set(stamp "${CMAKE_BINARY_DIR}/frontend-dist.stamp")
     add_custom_command(OUTPUT "${stamp}"

@@ -69,7 +69,7 @@ void GtkShell::focusWindow(std::string_view label) {
 }
 
 void GtkShell::runEventLoop() {
-    if (windows_.empty() && popups_.empty()) return;
+    if (windows_.empty()) return;
     loopRunning_ = true;
     gtk_main();
     loopRunning_ = false;
@@ -217,18 +217,9 @@ void GtkShell::windowDestroyed(const std::string& label) {
     endLoopIfNoWindowsLeft();
 }
 
-void GtkShell::trackPopup(GtkWindow* popup) {
-    popups_.insert(popup);
-    g_signal_connect(popup, "destroy", G_CALLBACK(onPopupDestroyed), this);
-}
-
-void GtkShell::onPopupDestroyed(GtkWidget* popup, GtkShell* self) {
-    self->popups_.erase(GTK_WINDOW(popup));
-    self->endLoopIfNoWindowsLeft();
-}
-
 void GtkShell::endLoopIfNoWindowsLeft() {
-    if (windows_.empty() && popups_.empty() && loopRunning_) gtk_main_quit();
+    // Pop-ups do not keep the program alive: they end with the last labelled window.
+    if (windows_.empty() && loopRunning_) gtk_main_quit();
 }
 
 std::string GtkShell::systemTheme() const {

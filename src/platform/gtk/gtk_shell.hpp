@@ -5,7 +5,6 @@
 
 #include <map>
 #include <memory>
-#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -53,7 +52,6 @@ public:
     bridge::Dispatcher& dispatcher() { return *dispatcher_; }
     void notifyWindow(std::string_view windowLabel, std::string_view event, const nlohmann::json& payload);
     void windowDestroyed(const std::string& label);
-    void trackPopup(GtkWindow* popup);
     std::string systemTheme() const;
     // The first window's webview, for a WebDriver session that asks for a browsing context.
     WebKitWebView* launcherViewForAutomation();
@@ -62,14 +60,12 @@ private:
     ShellWindow* findWindow(std::string_view label);
     std::pair<ShellWindow*, PageView*> findView(std::string_view label);
     void endLoopIfNoWindowsLeft();
-    static void onPopupDestroyed(GtkWidget* popup, GtkShell* self);
 
     const app::ShellContext* context_ = nullptr;
     WebKitWebContext* webContext_ = nullptr;
     std::unique_ptr<bridge::Dispatcher> dispatcher_;
     InstanceSocket instanceSocket_;
     std::map<std::string, std::unique_ptr<ShellWindow>, std::less<>> windows_;
-    std::set<GtkWindow*> popups_;
     bool loopRunning_ = false;
     bool automationViewHandedOut_ = false;
 };

@@ -22,7 +22,7 @@ gboolean refuseFrontEndOrigin(WebKitWebView*, WebKitPolicyDecision* decision, We
 
 GtkWidget* onCreate(WebKitWebView* view, WebKitNavigationAction*, GtkShell* shell) { return openPopup(*shell, view); }
 
-void onReadyToShow(WebKitWebView* view, GtkShell* shell) {
+void onReadyToShow(WebKitWebView* view, gpointer) {
     GdkRectangle geometry{0, 0, 0, 0};
     webkit_window_properties_get_geometry(webkit_web_view_get_window_properties(view), &geometry);
 
@@ -35,7 +35,6 @@ void onReadyToShow(WebKitWebView* view, GtkShell* shell) {
         gtk_window_set_position(GTK_WINDOW(window), GTK_WIN_POS_CENTER);
     }
     gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));  // takes the floating view
-    shell->trackPopup(GTK_WINDOW(window));
     gtk_widget_show_all(window);
 }
 
@@ -53,7 +52,7 @@ GtkWidget* openPopup(GtkShell& shell, WebKitWebView* opener) {
                                               webkit_web_view_is_controlled_by_automation(opener), nullptr));
     g_signal_connect(view, "decide-policy", G_CALLBACK(refuseFrontEndOrigin), nullptr);
     g_signal_connect(view, "create", G_CALLBACK(onCreate), &shell);
-    g_signal_connect(view, "ready-to-show", G_CALLBACK(onReadyToShow), &shell);
+    g_signal_connect(view, "ready-to-show", G_CALLBACK(onReadyToShow), nullptr);
     g_signal_connect(view, "close", G_CALLBACK(onClose), nullptr);
     return GTK_WIDGET(view);
 }
