@@ -42,6 +42,17 @@ std::string originOf(std::string_view address) {
     return origin;
 }
 
+std::string originWithoutPort(std::string_view origin) {
+    std::string result(origin);
+    const auto hostStart = result.find("://");
+    if (hostStart == std::string::npos) return result;
+    // An IPv6 host is bracketed; its port follows the closing bracket.
+    const auto searchFrom = result.find(']', hostStart);
+    const auto colon = result.find(':', searchFrom == std::string::npos ? hostStart + 3 : searchFrom);
+    if (colon != std::string::npos) result.resize(colon);
+    return result;
+}
+
 bool isFrontEndAddress(std::string_view address) {
     const auto origin = originOf(address);
     if (origin == kFrontEndOrigin) return true;

@@ -22,6 +22,10 @@ std::string resolvePageAddress(std::string_view address);
 // Whether an address lies on the front end's origin (or, in development builds, the dev server).
 bool isFrontEndAddress(std::string_view address);
 
+// The origin with its port dropped ("http://localhost:1420" -> "http://localhost"): WebKit's
+// user-script patterns match a host alone, and a pattern with a port matches nothing.
+std::string originWithoutPort(std::string_view origin);
+
 // Scheme and authority of an absolute address, lower-cased ("https://example.com:8080"); empty
 // when the address has none.
 std::string originOf(std::string_view address);

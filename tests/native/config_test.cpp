@@ -70,6 +70,13 @@ TEST(PageAddress, FrontEndOriginIsExact) {
     EXPECT_FALSE(isFrontEndAddress("about:blank"));
 }
 
+TEST(PageAddress, OriginWithoutPortForScriptPatterns) {
+    EXPECT_EQ(originWithoutPort("http://localhost:1420"), "http://localhost");
+    EXPECT_EQ(originWithoutPort("hxqd://localhost"), "hxqd://localhost");
+    EXPECT_EQ(originWithoutPort("http://[::1]:1420"), "http://[::1]");
+    EXPECT_EQ(originWithoutPort("http://[::1]"), "http://[::1]");
+}
+
 TEST(NavigationPolicy, FrontEndWindowsStayOnTheirOrigin) {
     const std::string portalLogin = std::string(hxqd::settings::kHostPortal) + "/lcuser/login.html";
     EXPECT_TRUE(frontEndNavigationAllowed("hxqd://localhost/?src=x", "webview"));

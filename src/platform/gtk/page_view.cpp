@@ -14,16 +14,6 @@ namespace {
 const std::string kWorld(bridge::kScriptWorld);
 const std::string kHandler(bridge::kMessageHandler);
 
-// WebKit matches a user-script pattern's host alone, never a port, and a pattern with a port
-// matches nothing: the development server's pages ("http://localhost:1420") need the pattern
-// "http://localhost/*". Pages on other ports still get no grant from the permission check.
-std::string scriptPatternOrigin() {
-    std::string origin(config::pageOrigin());
-    const auto hostStart = origin.find("://") + 3;
-    if (const auto colon = origin.find(':', hostStart); colon != std::string::npos) origin.resize(colon);
-    return origin;
-}
-
 }  // namespace
 
 PageView::PageView(GtkShell& shell, PageKind kind, std::string windowLabel, std::string label, bool devtools)
@@ -68,7 +58,9 @@ void PageView::installBridge() {
     const std::string signal = "script-message-with-reply-received::" + kHandler;
     g_signal_connect(contentManager_, signal.c_str(), G_CALLBACK(onScriptMessage), this);
 
-    const std::string pattern = page_scripts::scriptAllowPattern(scriptPatternOrigin());
+    // The development server's pages ("http://localhost:1420") need the pattern
+    // "http://localhost/*"; pages on other ports still get no grant from the permission check.
+    const std::string pattern = page_scripts::scriptAllowPattern(config::originWithoutPort(config::pageOrigin()));
     const gchar* allow[] = {pattern.c_str(), nullptr};
     const std::string relay(page_scripts::relayScript());
     WebKitUserScript* relayScript = webkit_user_script_new_for_world(
