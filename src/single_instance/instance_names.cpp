@@ -5,8 +5,8 @@ namespace hxqd::single_instance {
 InstanceNames deriveInstanceNames(std::string_view identifier, unsigned uid) {
     const std::string id(identifier);
     const std::string user = std::to_string(uid);
-    // The lock, the message window's class and its title of the original design become
-    // "-sim", "-sic" and "-siw"; class and title together name the one listener.
+    // "-sim" names the lock; "-sic" and "-siw" (the hand-over endpoint's class and title
+    // suffixes) together name the one listener.
     InstanceNames names;
     names.lock.append(id).append("-sim.").append(user);
     names.listener.append(id).append("-sic/").append(id).append("-siw.").append(user);
