@@ -38,6 +38,7 @@ PageView::PageView(GtkShell& shell, PageKind kind, std::string windowLabel, std:
     g_signal_connect(view_, "decide-policy", G_CALLBACK(onDecidePolicy), this);
     g_signal_connect(view_, "create", G_CALLBACK(onCreate), this);
     g_signal_connect(view_, "load-changed", G_CALLBACK(onLoadChanged), this);
+    g_signal_connect(view_, "web-process-terminated", G_CALLBACK(onWebProcessTerminated), this);
 }
 
 PageView::~PageView() {
@@ -146,6 +147,23 @@ GtkWidget* PageView::onCreate(WebKitWebView* view, WebKitNavigationAction*, Page
 void PageView::onLoadChanged(WebKitWebView*, WebKitLoadEvent event, PageView* self) {
     // A new page starts: the old page's subscriptions end with it.
     if (event == WEBKIT_LOAD_STARTED) self->shell_.dispatcher().dropPage(self->label_);
+}
+
+void PageView::onWebProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason reason, PageView* self) {
+    // A crashed page would leave its window empty (and a transparent one invisible): load it
+    // again, but not over and over when it keeps crashing.
+    constexpr gint64 kMinimumInterval = 10 * G_USEC_PER_SEC;
+    self->shell_.dispatcher().dropPage(self->label_);
+    if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API) return;
+    const gint64 now = g_get_monotonic_time();
+    if (self->lastRecovery_ != 0 && now - self->lastRecovery_ < kMinimumInterval) return;
+    self->lastRecovery_ = now;
+    // Load the address again rather than "reload": a page that died before its first load
+    // committed has nothing to reload.
+    if (const char* uri = webkit_web_view_get_uri(self->view_); uri != nullptr && *uri != '\0') {
+        const std::string address(uri);
+        webkit_web_view_load_uri(self->view_, address.c_str());
+    }
 }
 
 }  // namespace hxqd::platform::gtk

@@ -42,6 +42,7 @@ private:
                                    PageView* self);
     static GtkWidget* onCreate(WebKitWebView*, WebKitNavigationAction* action, PageView* self);
     static void onLoadChanged(WebKitWebView*, WebKitLoadEvent event, PageView* self);
+    static void onWebProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason reason, PageView* self);
 
     void installBridge();
 
@@ -50,6 +51,7 @@ private:
     std::string windowLabel_;
     std::string label_;
     bool devtools_;
+    gint64 lastRecovery_ = 0;  // monotonic time of the last reload after a crash, in microseconds
     WebKitUserContentManager* contentManager_ = nullptr;
     WebKitWebView* view_ = nullptr;  // owned by its container once added; we hold a reference
 };
