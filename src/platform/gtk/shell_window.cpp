@@ -38,7 +38,9 @@ ShellWindow::ShellWindow(GtkShell& shell, const config::WindowSettings& settings
         gtk_widget_set_app_paintable(GTK_WIDGET(window_), TRUE);
     }
 
-    overlay_ = GTK_OVERLAY(gtk_overlay_new());
+    // Held by us as well as by the window, so that it outlives the window's destruction until
+    // this object lets go.
+    overlay_ = GTK_OVERLAY(g_object_ref_sink(gtk_overlay_new()));
     // A window that cannot be resized keeps exactly its configured size.
     if (!settings_.resizable) gtk_widget_set_size_request(GTK_WIDGET(overlay_), settings_.width, settings_.height);
     gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(overlay_));
@@ -65,6 +67,7 @@ ShellWindow::~ShellWindow() {
     for (auto& view : views_) g_signal_handlers_disconnect_by_data(view->widget(), this);
     views_.clear();
     if (!destroyed_) gtk_widget_destroy(GTK_WIDGET(window_));
+    g_object_unref(overlay_);
     g_object_unref(window_);
 }
 
