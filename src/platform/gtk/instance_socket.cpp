@@ -111,11 +111,11 @@ InstanceClaim InstanceSocket::claim(const InstanceNames& names, const SecondLaun
         return InstanceClaim::Primary;
     }
     onSecondLaunch_ = std::move(onSecondLaunch);
-    watch_ = g_unix_fd_add(listenFd_, G_IO_IN, reinterpret_cast<GUnixFDSourceFunc>(&InstanceSocket::onConnection), this);
+    watch_ = g_unix_fd_add(listenFd_, G_IO_IN, &InstanceSocket::onConnection, this);
     return InstanceClaim::Primary;
 }
 
-int InstanceSocket::onConnection(int fd, unsigned /*condition*/, void* self) {
+gboolean InstanceSocket::onConnection(gint fd, GIOCondition /*condition*/, gpointer self) {
     const int client = accept4(fd, nullptr, nullptr, SOCK_CLOEXEC);
     if (client >= 0) {
         static_cast<InstanceSocket*>(self)->serve(client);

@@ -3,6 +3,8 @@
 // the user. The lock is bound for the life of the process; the listener accepts second launches
 // on the GLib main loop. Peers of another user are refused on both sides (SO_PEERCRED).
 
+#include <glib.h>
+
 #include "platform/platform.hpp"
 
 namespace hxqd::platform::gtk {
@@ -18,7 +20,7 @@ public:
                         SecondLaunchCallback onSecondLaunch);
 
 private:
-    static int onConnection(int fd, unsigned condition, void* self);
+    static gboolean onConnection(gint fd, GIOCondition condition, gpointer self);
     void serve(int client);
 
     int lockFd_ = -1;
