@@ -44,6 +44,8 @@ afterAll(async () => {
 });
 
 test('the launcher page comes back once after its web process is killed, not again within seconds', async () => {
+  // The case checked is a page in use: the launcher's first load is given time to finish.
+  await sleep(3000);
   const [first] = await waitFor('the launcher web process', () => webProcessesOf(shell.pid)[0] !== undefined && webProcessesOf(shell.pid));
   process.kill(first, 'SIGKILL');
   const [second] = await waitFor('a new web process for the launcher', () => {
