@@ -60,7 +60,6 @@ WebKitWebContext* makeWebContext(const WebContextOptions& options, const assets:
     WebKitWebContext* context = webkit_web_context_new_with_website_data_manager(data);
     g_object_unref(data);
     webkit_web_context_set_sandbox_enabled(context, TRUE);
-    webkit_web_context_set_cache_model(context, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
 
     // Secure and CORS-enabled, but not "local": a local scheme breaks same-origin fetches.
     WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
