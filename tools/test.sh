@@ -8,6 +8,7 @@ tools/build.sh -DHXQD_TESTS=ON
 BUILD_DIR=build-automation tools/build.sh -DHXQD_AUTOMATION=ON
 status=0
 ctest --test-dir build --output-on-failure -j 2 || status=1
+npx tsc -p tsconfig.json --noEmit || { echo "typecheck failed"; status=1; }
 mkdir -p test-artifacts
 for project in unit sim browser desktop e2e; do
   # The journeys get a network namespace of their own: the program's single-instance lock lives there.
