@@ -99,6 +99,27 @@ describe('requests from the front end', () => {
     expect(await run!.waitForExit(15_000)).toBe(0);
   });
 
+  it('an existing window is focused and shown as it is: a second creation with its label is refused', async () => {
+    const player = await startLauncher();
+    const open = { label: 'probe', options: { url: 'index.html?first=1', width: 500, height: 400, title: 'probe' } };
+    expect(await request(player, 'webview.createWindow', open)).toEqual({ ok: null });
+    const probe = await player.windowSized(500, 400);
+
+    // The launcher takes the focus back, then asks for the probe window the way the window helpers do.
+    const launcher = await launcherWindow(player);
+    await x.activate(launcher);
+    await waitFor('the launcher in front', async () => (await x.activeWindow()) === launcher);
+    const again = { label: 'probe', options: { ...open.options, url: 'index.html?second=1' } };
+    expect(await request(player, 'webview.createWindow', again)).toHaveProperty('failed');
+    expect(await request(player, 'window.setFocus', { label: 'probe' })).toEqual({ ok: null });
+    expect(await request(player, 'window.show', { label: 'probe' })).toEqual({ ok: null });
+
+    await waitFor('the probe window in front', async () => (await x.activeWindow()) === probe.id);
+    const probePage = (await player.pages()).filter((page) => page.label === 'probe');
+    expect(probePage.map((page) => new URL(page.url).search)).toEqual(['?first=1']);
+    expect(await request(player, 'window.list')).toEqual({ ok: ['login', 'probe'] });
+  });
+
   it('a close-request subscriber keeps the window open and is told; without one the window closes', async () => {
     const player = await startLauncher();
     const launcher = await launcherWindow(player);
