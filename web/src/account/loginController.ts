@@ -71,7 +71,7 @@ const GAME_WINDOW_OPTIONS: Omit<WindowOptions, 'url'> = {
   width: 1440,
   height: 700,
   theme: 'dark',
-  title: settings.productName,
+  title: '砾川游戏',
   center: true,
   resizable: false,
   alwaysOnTop: false,
