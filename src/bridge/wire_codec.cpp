@@ -22,7 +22,12 @@ std::optional<std::uint64_t> readId(const json& value) {
     return std::nullopt;
 }
 
-std::string inQuotes(std::string_view name) { return "\"" + std::string(name) + "\""; }
+std::string inQuotes(std::string_view name) {
+    std::string quoted;
+    quoted.reserve(name.size() + 2);
+    quoted.append(1, '"').append(name).append(1, '"');
+    return quoted;
+}
 
 // The parser's message quotes what it last read, which can be most of the message.
 std::string shortened(std::string text) {
