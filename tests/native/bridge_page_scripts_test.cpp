@@ -24,8 +24,10 @@ nlohmann::json embeddedLabels(const std::string& script) {
 
 TEST(PageScripts, RelayUsesTheHandlerAndDeliverFunctionNativeCodeUses) {
     const auto relay = relayScript();
-    EXPECT_TRUE(contains(relay, "messageHandlers." + std::string(bridge::kMessageHandler)));
-    EXPECT_TRUE(contains(relay, "'" + std::string(bridge::kDeliverFunction) + "'"));
+    const std::string handler = std::string("messageHandlers.").append(bridge::kMessageHandler);
+    const std::string deliver = std::string("'").append(bridge::kDeliverFunction).append("'");
+    EXPECT_TRUE(contains(relay, handler));
+    EXPECT_TRUE(contains(relay, deliver));
 }
 
 TEST(PageScripts, PageScriptHoldsTheBridgeThenTheFourScripts) {
