@@ -26,14 +26,14 @@ function withParam(options: RequestOptions, name: string, value: unknown): Reque
   return { ...options, params: { ...options.params, [name]: value } };
 }
 
-/** The game's banner pictures. Without a text game id it fails at once, sending nothing. */
+/** The game's banner pictures. Without a game id (or with an empty one) it fails at once, sending nothing. */
 export function fetchBanners(gameid: QueryValue, options: RequestOptions = {}): Promise<BannerItem[] | undefined> {
   return platformClient.get('/api/davuzor/v1/game/:gameid/material', withParam(options, 'gameid', gameid)) as Promise<
     BannerItem[] | undefined
   >;
 }
 
-/** The game's latest twenty news entries. Without a text game id it fails at once, sending nothing. */
+/** The game's latest twenty news entries. Without a game id (or with an empty one) it fails at once, sending nothing. */
 export function fetchNews(gameid: QueryValue, options: RequestOptions = {}): Promise<NewsPage | undefined> {
   return platformClient.get('/api/davuzor/v1/game/:gameid/detail', {
     ...withParam(options, 'gameid', gameid),

@@ -132,6 +132,7 @@ describe('building requests', () => {
   it.each([
     ['missing', {}],
     ['not text', { params: { gameid: 42 } }],
+    ['empty text', { params: { gameid: '' } }],
   ])('a path parameter %s fails at once: nothing sent, no toast', async (_name, options) => {
     const failure = await failureOf(platformClient.get('/api/:gameid/x', options, at()));
     expect(failure.message).toMatch(/gameid/);

@@ -6,7 +6,7 @@ import { showErrorToast } from '../components/ui/toast/toast';
 import { settings } from '../config/settings';
 
 export interface RequestOptions {
-  /** Values for the ":name" parameters of the path template; each must be text. */
+  /** Values for the ":name" parameters of the path template; each must be non-empty text. */
   params?: Record<string, unknown>;
   /** Sent as JSON. */
   body?: unknown;
@@ -116,11 +116,14 @@ function templateFailure(message: string): RequestFailure {
   return Object.assign(new Error(message), { code: 'ERR_PATH_PARAMETER' });
 }
 
-/** Fills ":name" parameters of a path template (a port number is not a parameter). */
+/**
+ * Fills ":name" parameters of a path template (a port number is not a parameter). An empty text
+ * counts as no value: it would leave an empty path segment and so address another resource.
+ */
 function fillTemplate(template: string, params: Record<string, unknown> = {}): string {
   return template.replace(/:([A-Za-z_][A-Za-z0-9_]*)/g, (_match, name: string) => {
     const value = params[name];
-    if (typeof value !== 'string') throw templateFailure(`Path parameter "${name}" needs a text value`);
+    if (typeof value !== 'string' || value === '') throw templateFailure(`Path parameter "${name}" needs a text value`);
     return encodeURIComponent(value);
   });
 }
