@@ -13,14 +13,6 @@ namespace hxqd::embed {
 namespace fs = std::filesystem;
 namespace {
 
-std::string readFile(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw std::runtime_error("cannot read " + file.string());
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
 // "a::b::f" -> namespaces {a, b} and name f.
 std::pair<std::vector<std::string>, std::string> splitQualified(const std::string& qualified) {
     std::vector<std::string> parts;
@@ -49,6 +41,14 @@ std::string closeNamespaces(const std::vector<std::string>& ns) {
 }
 
 }  // namespace
+
+std::string readFile(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) throw std::runtime_error("cannot read " + file.string());
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
 
 std::vector<CollectedFile> collectFiles(const fs::path& folder) {
     if (!fs::is_directory(folder)) throw std::runtime_error("not a folder: " + folder.string());

@@ -14,6 +14,9 @@ struct CollectedFile {
     std::string contents;  // raw bytes
 };
 
+// The whole file, byte for byte; throws when it cannot be read.
+std::string readFile(const std::filesystem::path& file);
+
 // Every regular file below `folder`, sorted by path.
 std::vector<CollectedFile> collectFiles(const std::filesystem::path& folder);
 

@@ -13,14 +13,6 @@
 
 namespace {
 
-std::string readText(const std::string& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw std::runtime_error("cannot read " + file);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
 // Writes only when the contents change, so that unchanged inputs do not trigger recompiles.
 void writeIfChanged(const std::string& file, const std::string& contents) {
     {
@@ -56,10 +48,10 @@ int main(int argc, char** argv) {
         if (mode == "texts" && argc >= 4) {
             std::vector<hxqd::embed::NamedText> texts;
             for (int i = 4; i < argc; ++i) {
-                const std::string spec = argv[i];
-                const auto eq = spec.find('=');
+                const std::string namedFile = argv[i];
+                const auto eq = namedFile.find('=');
                 if (eq == std::string::npos) return usage();
-                texts.push_back({spec.substr(0, eq), readText(spec.substr(eq + 1))});
+                texts.push_back({namedFile.substr(0, eq), hxqd::embed::readFile(namedFile.substr(eq + 1))});
             }
             writeIfChanged(argv[2], hxqd::embed::renderTexts(texts, argv[3]));
             return 0;
