@@ -62,7 +62,7 @@ export function showErrorToast(text: string): void {
   stayTimer = setTimeout(() => startLeaving(entry.id), TOAST_DURATION_MS);
 }
 
-/** Removes every message at once and forgets the layer (between tests). */
+/** Removes every message at once and cancels their timers (between tests); the layer stays. */
 export function resetToastsForTesting(): void {
   clearTimeout(stayTimer);
   removalTimers.forEach((timer) => clearTimeout(timer));
