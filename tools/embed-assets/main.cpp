@@ -1,8 +1,6 @@
-// Build tool: writes the generated C++ that puts the front end and the page scripts into the
-// executable.
+// Build tool: writes the generated C++ that puts the front end into the executable.
 //
 //   hxqd-embed-assets assets <dist folder> <output.cpp> <qualified function> [quality]
-//   hxqd-embed-assets texts <output.cpp> <qualified function> [<name>=<file>]...
 
 #include <fstream>
 #include <iostream>
@@ -28,8 +26,7 @@ void writeIfChanged(const std::string& file, const std::string& contents) {
 }
 
 int usage() {
-    std::cerr << "usage: hxqd-embed-assets assets <dist> <out.cpp> <function> [quality]\n"
-                 "       hxqd-embed-assets texts <out.cpp> <function> [<name>=<file>]...\n";
+    std::cerr << "usage: hxqd-embed-assets assets <dist> <out.cpp> <function> [quality]\n";
     return 2;
 }
 
@@ -43,17 +40,6 @@ int main(int argc, char** argv) {
             const auto files = hxqd::embed::collectFiles(argv[2]);
             if (files.empty()) throw std::runtime_error(std::string("no files in ") + argv[2]);
             writeIfChanged(argv[3], hxqd::embed::renderAssetTable(files, argv[4], quality));
-            return 0;
-        }
-        if (mode == "texts" && argc >= 4) {
-            std::vector<hxqd::embed::NamedText> texts;
-            for (int i = 4; i < argc; ++i) {
-                const std::string namedFile = argv[i];
-                const auto eq = namedFile.find('=');
-                if (eq == std::string::npos) return usage();
-                texts.push_back({namedFile.substr(0, eq), hxqd::embed::readFile(namedFile.substr(eq + 1))});
-            }
-            writeIfChanged(argv[2], hxqd::embed::renderTexts(texts, argv[3]));
             return 0;
         }
         return usage();
