@@ -102,6 +102,8 @@ describe('getAuthUrl', () => {
   it.each([
     ['the request fails', () => Promise.reject(new Error('Network Error')), 'Network Error'],
     ['the reply has no address', () => Promise.resolve({}), 'no provider address'],
+    ['the address is relative', () => Promise.resolve({ uri: '/authorize' }), 'no provider address'],
+    ['the address is script', () => Promise.resolve({ uri: 'javascript:opener.close()' }), 'no provider address'],
   ])('fails when %s', async (_label, answer, message) => {
     getProviderUri.mockImplementation(answer);
     const { result } = renderHook(() => useProviderSignIn({ onSuccess: vi.fn() }));

@@ -44,6 +44,20 @@ function isAcceptedResult(event: MessageEvent, origins: Set<string>): boolean {
   );
 }
 
+/**
+ * Whether the account service's provider address is a web page. The pop-up shares this page's
+ * origin until it navigates, so a "javascript:" or "data:" address would run as this page.
+ */
+function isWebAddress(text: unknown): text is string {
+  if (typeof text !== 'string') return false;
+  try {
+    const { protocol } = new URL(text);
+    return protocol === 'https:' || protocol === 'http:';
+  } catch {
+    return false;
+  }
+}
+
 /** Listens for the provider result while the calling component is mounted. */
 export function useProviderSignIn({ onSuccess }: ProviderSignInOptions): {
   getAuthUrl: (providerId: string, redirectUri: string) => Promise<string>;
@@ -70,8 +84,8 @@ export function useProviderSignIn({ onSuccess }: ProviderSignInOptions): {
         state: md5(providerId),
       },
     });
-    // Without an address there is nothing to open; a blank pop-up would only confuse the player.
-    if (typeof reply.uri !== 'string' || reply.uri === '') throw new Error('The account service gave no provider address');
+    // Without a web address there is nothing to open; a blank pop-up would only confuse the player.
+    if (!isWebAddress(reply.uri)) throw new Error('The account service gave no provider address');
     return reply.uri;
   }, []);
 
