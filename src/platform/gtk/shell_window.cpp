@@ -131,12 +131,14 @@ void ShellWindow::focusIfVisible() {
     gtk_window_present_with_time(window_, gtk_get_current_event_time());
 }
 
+bool ShellWindow::offerCloseToSubscribers() {
+    if (!shell_.dispatcher().hasSubscribers(label(), bridge::kWindowCloseRequested)) return false;
+    shell_.notifyWindow(label(), bridge::kWindowCloseRequested, nullptr);
+    return true;
+}
+
 void ShellWindow::requestClose() {
-    if (shell_.dispatcher().hasSubscribers(label(), bridge::kWindowCloseRequested)) {
-        shell_.notifyWindow(label(), bridge::kWindowCloseRequested, nullptr);
-        return;
-    }
-    destroy();
+    if (!offerCloseToSubscribers()) destroy();
 }
 
 void ShellWindow::destroy() {
@@ -224,9 +226,8 @@ OperationResult ShellWindow::operation(std::string_view op) {
 }
 
 gboolean ShellWindow::onDeleteEvent(GtkWidget*, GdkEvent*, ShellWindow* self) {
-    if (!self->shell_.dispatcher().hasSubscribers(self->label(), bridge::kWindowCloseRequested)) return FALSE;
-    self->shell_.notifyWindow(self->label(), bridge::kWindowCloseRequested, nullptr);
-    return TRUE;  // the subscribers decide
+    // With subscribers they decide; without, GTK's default handling destroys the window.
+    return self->offerCloseToSubscribers() ? TRUE : FALSE;
 }
 
 void ShellWindow::onSizeAllocate(GtkWidget*, GdkRectangle*, ShellWindow* self) {

@@ -58,6 +58,8 @@ private:
     static void onDestroy(GtkWidget*, ShellWindow* self);
     static void onRealize(GtkWidget*, ShellWindow* self);
 
+    // Sends "window:close-requested" when a page subscribed to it; false when none did.
+    bool offerCloseToSubscribers();
     bool startDragging();
     bool isMinimized() const;
     bool isMaximized() const;
