@@ -1,6 +1,6 @@
 // Follows the current window's resizes for as long as the calling component is mounted.
-import { useEffect, useRef } from 'react';
-import type { Unlisten } from './bridge';
+import { useRef } from 'react';
+import { useShellSubscription } from './useShellSubscription';
 import { onWindowResized, type PhysicalSize } from './windows';
 
 export function useWindowResized(callback: (size: PhysicalSize) => void): void {
@@ -8,22 +8,9 @@ export function useWindowResized(callback: (size: PhysicalSize) => void): void {
   const latest = useRef(callback);
   latest.current = callback;
 
-  useEffect(() => {
-    let ended = false;
-    let unlisten: Unlisten | undefined;
+  useShellSubscription((isLive) =>
     onWindowResized((size) => {
-      if (!ended) latest.current(size);
-    }).then(
-      (stop) => {
-        // Unmounted while the subscription was being made: end it now.
-        if (ended) stop().catch(() => {});
-        else unlisten = stop;
-      },
-      () => {},
-    );
-    return () => {
-      ended = true;
-      unlisten?.().catch(() => {});
-    };
-  }, []);
+      if (isLive()) latest.current(size);
+    }),
+  );
 }

@@ -1,7 +1,8 @@
 import '../../styles/global.css';
-import { useEffect, useState } from 'react';
+import { useState } from 'react';
 import { loadSession } from '../../account/sessionStore';
 import { getLaunchParams } from '../../platform/launchParams';
+import { useShellSubscription } from '../../shell/useShellSubscription';
 import { getCurrentWindow, openOrFocusWindow, type WindowOptions } from '../../shell/windows';
 import { launchParamText } from '../launchParamText';
 import { ChildWebviewHost } from './ChildWebviewHost';
@@ -26,30 +27,14 @@ export const EXIT_WINDOW_OPTIONS: WindowOptions = {
 export function GameWindowView() {
   const [src] = useState(() => launchParamText(getLaunchParams().src));
 
-  useEffect(() => {
-    let unmounted = false;
-    let stopListening: (() => Promise<void>) | undefined;
-    Promise.resolve()
-      .then(() =>
-        getCurrentWindow().onCloseRequested(async (event) => {
-          if (!loadSession()) return; // no remembered session: let the window close
-          // Either the exit window takes over, or (when it cannot be opened) the close is dropped.
-          event.preventDefault();
-          await openOrFocusWindow(EXIT_WINDOW_LABEL, EXIT_WINDOW_OPTIONS).catch(() => {});
-        }),
-      )
-      .then(
-        (unlisten) => {
-          if (unmounted) unlisten().catch(() => {});
-          else stopListening = unlisten;
-        },
-        () => {},
-      );
-    return () => {
-      unmounted = true;
-      stopListening?.().catch(() => {});
-    };
-  }, []);
+  useShellSubscription(() =>
+    getCurrentWindow().onCloseRequested(async (event) => {
+      if (!loadSession()) return; // no remembered session: let the window close
+      // Either the exit window takes over, or (when it cannot be opened) the close is dropped.
+      event.preventDefault();
+      await openOrFocusWindow(EXIT_WINDOW_LABEL, EXIT_WINDOW_OPTIONS).catch(() => {});
+    }),
+  );
 
   return (
     <div className="h-screen">
