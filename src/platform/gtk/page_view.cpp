@@ -31,6 +31,10 @@ PageView::PageView(GtkShell& shell, PageKind kind, std::string windowLabel, std:
     WebKitSettings* settings = webkit_web_view_get_settings(view_);
     webkit_settings_set_enable_developer_extras(settings, devtools_ ? TRUE : FALSE);
     webkit_settings_set_javascript_can_open_windows_automatically(settings, TRUE);
+    // A page brought back from the back/forward cache would keep a bridge that ended with its
+    // "pagehide" and subscriptions the shell dropped when the next page started: going back
+    // loads the page afresh instead.
+    webkit_settings_set_enable_page_cache(settings, FALSE);
 
     // Files dropped on a window are the shell's, not the page's: the page gets no drop at all.
     gtk_drag_dest_unset(GTK_WIDGET(view_));
