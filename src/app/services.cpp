@@ -13,8 +13,8 @@ Service makeSingleInstanceGuard(std::string identifier, single_instance::SecondL
             }};
 }
 
-// Pages get native HTTP through the fetch operations; their requests are answered by the bridge
-// (no page of this system uses them), so the service has no start-up work and no page script.
+// The permission set grants the fetch operations, but no page of this system uses them and the
+// dispatcher answers them as not found: the service has no start-up work and no page script.
 Service makeFetchService() {
     return {"FetchService", [](platform::Platform&) { return StartupStep::Continue; }};
 }
