@@ -123,9 +123,11 @@ journey('returning player: remembered session, straight to the game, exit window
   // "取消" keeps the game and drops the choice.
   await chooseSignOut(second, true);
   await cancelExit(second);
-  await second.waitForWindowSizes([[1440, 700]]);
+  // The windows as the wait found them: a fresh look while the exit window is being destroyed can
+  // briefly find none.
+  const [remaining] = await second.waitForWindowSizes([[1440, 700]]);
   expect(second.run.exitStatus()).toBeUndefined();
-  expect((await second.windows())[0].id).toBe(gameWindow.id);
+  expect(remaining.id).toBe(gameWindow.id);
 
   step('close, then the close icon');
   await closeGameWindow(second);

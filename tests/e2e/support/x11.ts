@@ -23,10 +23,14 @@ export interface Geometry {
 
 /** Visible top-level windows whose _NET_WM_PID is `pid`; none is not an error. */
 export async function windowsOfProcess(pid: number): Promise<WindowId[]> {
-  try {
-    return (await run('xdotool', ['search', '--onlyvisible', '--pid', String(pid)])).split('\n').filter(Boolean);
-  } catch {
-    return []; // xdotool exits 1 when nothing matches
+  // A window destroyed while xdotool walks the tree makes it fail with an X error: look again.
+  for (let attempt = 1; ; attempt++) {
+    try {
+      return (await run('xdotool', ['search', '--onlyvisible', '--pid', String(pid)])).split('\n').filter(Boolean);
+    } catch (error) {
+      const xError = /X Error|BadWindow/.test(String((error as { stderr?: unknown }).stderr ?? ''));
+      if (!xError || attempt === 3) return []; // xdotool exits 1 when nothing matches
+    }
   }
 }
 
