@@ -59,6 +59,6 @@ journey('the launcher\'s close picture ends the program with 0', async ({ start 
   const player = await start();
   await player.waitForWindowSizes([[900, 700]]);
   await player.usePage(LAUNCHER_LABEL);
-  await player.click({ css: '.tool .max' });
+  await player.clickClosing({ css: '.tool .max' });
   expect(await player.run.waitForExit()).toBe(0);
 });

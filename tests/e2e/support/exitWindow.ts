@@ -13,13 +13,13 @@ export async function signOutChoice(player: Player): Promise<boolean> {
 /** Clicks "取消". */
 export async function cancelExit(player: Player): Promise<void> {
   await player.usePage(EXIT_LABEL);
-  await (await player.findText('取消', 'btns')).click();
+  await player.clickClosing(await player.findText('取消', 'btns'));
 }
 
 /** Clicks the close icon at the top right. */
 export async function closeIconExit(player: Player): Promise<void> {
   await player.usePage(EXIT_LABEL);
-  await player.click({ css: '.img_close' });
+  await player.clickClosing({ css: '.img_close' });
 }
 
 /** Sets "退出当前登录账号" by clicking its label. */
@@ -32,5 +32,5 @@ export async function chooseSignOut(player: Player, signOut: boolean): Promise<v
 /** Sets "退出当前登录账号" as asked, then clicks "确认退出". */
 export async function confirmExit(player: Player, signOut: boolean): Promise<void> {
   await chooseSignOut(player, signOut);
-  await (await player.findText('确认退出', 'btns')).click();
+  await player.clickClosing(await player.findText('确认退出', 'btns'));
 }

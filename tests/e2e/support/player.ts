@@ -127,6 +127,16 @@ export class Player {
     await (await this.find(locator, options)).click();
   }
 
+  /**
+   * Clicks an element whose click closes its own page (a window's close or cancel control). The
+   * driver may answer only after the page is gone, and then with an error; the caller checks what
+   * the click was for (the window gone, the program's exit status).
+   */
+  async clickClosing(element: Element | Locator, options?: WaitOptions): Promise<void> {
+    const target = 'click' in element ? element : await this.find(element, options);
+    await target.click().catch(() => {});
+  }
+
   /** Visible text of the current page. */
   async pageText(): Promise<string> {
     return this.session.execute<string>('return document.body ? document.body.innerText : ""');
