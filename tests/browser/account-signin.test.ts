@@ -275,8 +275,9 @@ describe('failures', () => {
     const body = page.locator('body');
     if (toast) await expect.poll(() => page.getByText(line).count(), WAIT).toBe(2);
     else expect(await page.getByText(line).count()).toBe(1);
-    expect(await body.textContent()).toContain(dialog ? RISK_TEXT : '');
-    if (!dialog) expect(await body.textContent()).not.toContain(RISK_TEXT);
+    // The risk dialog mounts its own layer, a moment after the error line.
+    if (dialog) await expect.poll(() => body.textContent(), WAIT).toContain(RISK_TEXT);
+    else expect(await body.textContent()).not.toContain(RISK_TEXT);
     expect((await accountRequests()).map((r) => r.path)).toEqual(paths);
     expect(await bridgeCalls(page, 'webview.createWindow')).toEqual([]);
     expect(await fe.sim!.requests({ host: 'ad', path: '/api/login/report' })).toEqual([]);
