@@ -68,6 +68,8 @@ describe('error toast', () => {
 
   it('lets clicks through its layer but not through the message', async () => {
     await showToast('提示');
+    // The message is drawn on the next render pass, not within the call that shows it.
+    await page.locator('.toast-message').waitFor();
     const events = await page.evaluate(() => {
       const layer = getComputedStyle(document.querySelector('.toast-layer')!);
       const message = getComputedStyle(document.querySelector('.toast-message')!);
