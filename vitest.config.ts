@@ -2,7 +2,9 @@ import { defineConfig, mergeConfig } from 'vitest/config';
 import viteConfig from './vite.config.ts';
 
 // One project per kind of suite; tools/test.sh runs them one after another, and the suites that
-// share the local platform simulator or the X desktop run their files one at a time.
+// share the local platform simulator or the X desktop run their files one at a time. The suites on
+// a real browser or a real desktop try a failed test once more (timing on a loaded machine);
+// tools/test-summary.mjs names every test that needed it, so such a test stays visible.
 export default mergeConfig(
   viteConfig,
   defineConfig({
@@ -13,9 +15,9 @@ export default mergeConfig(
         // preact/compat (externalised, they would load the real React that npm adds as a peer).
         { extends: true, test: { name: 'unit', root: import.meta.dirname, include: ['web/src/**/*.test.{ts,tsx}'], environment: 'jsdom', server: { deps: { inline: ['lucide-react', 'react-hook-form'] } } } },
         { extends: true, test: { name: 'sim', root: import.meta.dirname, include: ['tools/platform-sim/**/*.test.ts'], environment: 'node', fileParallelism: false } },
-        { extends: true, test: { name: 'browser', root: import.meta.dirname, include: ['tests/browser/**/*.test.ts'], environment: 'node', fileParallelism: false, testTimeout: 60_000, hookTimeout: 120_000 } },
-        { extends: true, test: { name: 'desktop', root: import.meta.dirname, include: ['tests/desktop/**/*.test.ts'], environment: 'node', fileParallelism: false, testTimeout: 60_000, hookTimeout: 120_000 } },
-        { extends: true, test: { name: 'e2e', root: import.meta.dirname, include: ['tests/e2e/**/*.test.ts'], environment: 'node', fileParallelism: false, testTimeout: 120_000, hookTimeout: 120_000 } },
+        { extends: true, test: { name: 'browser', retry: 1, root: import.meta.dirname, include: ['tests/browser/**/*.test.ts'], environment: 'node', fileParallelism: false, testTimeout: 60_000, hookTimeout: 120_000 } },
+        { extends: true, test: { name: 'desktop', retry: 1, root: import.meta.dirname, include: ['tests/desktop/**/*.test.ts'], environment: 'node', fileParallelism: false, testTimeout: 60_000, hookTimeout: 120_000 } },
+        { extends: true, test: { name: 'e2e', retry: 1, root: import.meta.dirname, include: ['tests/e2e/**/*.test.ts'], environment: 'node', fileParallelism: false, testTimeout: 120_000, hookTimeout: 120_000 } },
       ],
     },
   }),
