@@ -37,6 +37,35 @@ async function sendToListener(scope: InstanceScope, bytes: Buffer, user?: number
   return output.trim();
 }
 
+/**
+ * Connects to the hand-over listener and sends only the first bytes of a message, then waits for
+ * the instance to close the connection. Resolves `connected` once the bytes are sent.
+ */
+function stalledSender(scope: InstanceScope, bytes: Buffer): { connected: Promise<void>; closed: () => boolean } {
+  const client = [
+    'import socket, sys',
+    's = socket.socket(socket.AF_UNIX)',
+    's.settimeout(20)',
+    `s.connect('\\0com.hxqd.app-sic/com.hxqd.app-siw.${uid}')`,
+    's.sendall(bytes.fromhex(sys.argv[1]))',
+    'print("sent", flush=True)',
+    'try:',
+    '    s.recv(1)',
+    'except OSError:',
+    '    pass',
+    'print("closed", flush=True)',
+  ].join('\n');
+  const child = scope.spawn('/usr/bin/python3', ['-c', client, bytes.toString('hex')]);
+  let output = '';
+  const connected = new Promise<void>((done) =>
+    child.stdout!.on('data', (chunk: Buffer) => {
+      output += chunk.toString();
+      if (output.includes('sent')) done();
+    }),
+  );
+  return { connected, closed: () => output.includes('closed') };
+}
+
 function handoverMessage(tag: number, payload: Buffer, length = payload.length): Buffer {
   const header = Buffer.alloc(8);
   header.writeUInt32LE(tag, 0);
@@ -137,6 +166,19 @@ describe('single instance', () => {
 
     // The instance still serves a real second launch afterwards.
     expect(await exitWithin(scope.startShell(), 15_000)).toEqual({ code: 0, signal: null });
+    expect(first.child.exitCode).toBeNull();
+  });
+
+  test('a stalled hand-over holds up nobody and is dropped after a while', async () => {
+    const first = scope.startShell();
+    await waitForShellWindow(first, productName);
+    const stalled = stalledSender(scope, handoverMessage(1542, Buffer.from('/tmp|hxqd\0')).subarray(0, 5));
+    await stalled.connected;
+
+    // Served while the stalled sender still holds its connection.
+    expect(await sendToListener(scope, handoverMessage(1542, Buffer.from('/tmp|hxqd\0')))).toBe('ack');
+    expect(stalled.closed()).toBe(false);
+    await waitFor('the stalled hand-over to be dropped', async () => stalled.closed() || undefined, { timeoutMs: 10_000 });
     expect(first.child.exitCode).toBeNull();
   });
 });

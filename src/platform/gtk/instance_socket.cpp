@@ -5,18 +5,25 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
 #include <glib-unix.h>
+
+#include "single_instance/handover_reader.hpp"
 
 namespace hxqd::platform::gtk {
 namespace {
 
 using namespace hxqd::single_instance;
 
-// How long either side waits for the other before giving up.
+// How long a second launch waits for the running instance before giving up.
 constexpr int kPeerTimeoutSeconds = 30;
+// A well-behaved second launch sends everything at once; a stalled one is dropped after this.
+constexpr unsigned kStalledSenderSeconds = 2;
+// Second launches being read at once; more are closed unread until one of them is done.
+constexpr std::size_t kMaxConnections = 16;
 
 socklen_t abstractAddress(const std::string& name, sockaddr_un& address) {
     std::memset(&address, 0, sizeof address);
@@ -92,7 +99,18 @@ InstanceClaim handOver(const InstanceNames& names, const SecondLaunch& thisLaunc
 
 }  // namespace
 
+struct InstanceSocket::Connection {
+    InstanceSocket* owner;
+    int fd;
+    HandoverReader reader;
+    unsigned readWatch = 0;
+    unsigned stallTimer = 0;
+};
+
+InstanceSocket::InstanceSocket() = default;
+
 InstanceSocket::~InstanceSocket() {
+    while (!connections_.empty()) drop(connections_.back().get());
     if (watch_ != 0) g_source_remove(watch_);
     if (listenFd_ >= 0) close(listenFd_);
     if (lockFd_ >= 0) close(lockFd_);
@@ -115,27 +133,56 @@ InstanceClaim InstanceSocket::claim(const InstanceNames& names, const SecondLaun
     return InstanceClaim::Primary;
 }
 
-gboolean InstanceSocket::onConnection(gint fd, GIOCondition /*condition*/, gpointer self) {
-    const int client = accept4(fd, nullptr, nullptr, SOCK_CLOEXEC);
-    if (client >= 0) {
-        static_cast<InstanceSocket*>(self)->serve(client);
+gboolean InstanceSocket::onConnection(gint fd, GIOCondition /*condition*/, gpointer data) {
+    auto* self = static_cast<InstanceSocket*>(data);
+    const int client = accept4(fd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+    if (client < 0) return G_SOURCE_CONTINUE;
+    if (!peerIsSameUser(client) || self->connections_.size() >= kMaxConnections) {
         close(client);
+        return G_SOURCE_CONTINUE;
     }
+    auto connection = std::make_unique<Connection>(Connection{self, client, {}});
+    connection->readWatch =
+        g_unix_fd_add(client, static_cast<GIOCondition>(G_IO_IN | G_IO_HUP | G_IO_ERR), &InstanceSocket::onReadable,
+                      connection.get());
+    connection->stallTimer = g_timeout_add_seconds(kStalledSenderSeconds, &InstanceSocket::onStalled, connection.get());
+    self->connections_.push_back(std::move(connection));
     return G_SOURCE_CONTINUE;
 }
 
-void InstanceSocket::serve(int client) {
-    if (!peerIsSameUser(client)) return;
-    // A well-behaved peer sends everything at once; a stalled one is dropped after a short wait.
-    setTimeouts(client, 2);
-    char header[kHandoverHeaderSize];
-    if (!readExactly(client, header, sizeof header)) return;
-    const auto decoded = decodeHeader(std::string_view(header, sizeof header));
-    if (!decoded || decoded->tag != kHandoverTag || decoded->length > kMaxHandoverPayload) return;
-    std::string payload(decoded->length, '\0');
-    if (!readExactly(client, payload.data(), payload.size())) return;
-    if (onSecondLaunch_) onSecondLaunch_(decodePayload(payload));
-    writeAll(client, std::string_view("\x01", 1));
+gboolean InstanceSocket::onReadable(gint fd, GIOCondition /*condition*/, gpointer data) {
+    auto* connection = static_cast<Connection*>(data);
+    char buffer[4096];
+    while (connection->reader.state() == HandoverReader::State::NeedMore) {
+        const ssize_t n = recv(fd, buffer, std::min(sizeof buffer, connection->reader.wanted()), 0);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return G_SOURCE_CONTINUE;
+        if (n <= 0) break;  // closed before the message was complete, or failed
+        connection->reader.feed(std::string_view(buffer, static_cast<std::size_t>(n)));
+    }
+    InstanceSocket* owner = connection->owner;
+    if (connection->reader.state() == HandoverReader::State::Complete) {
+        if (owner->onSecondLaunch_) owner->onSecondLaunch_(connection->reader.launch());
+        // The acknowledgement lets the second launch end; it is one byte into an empty buffer.
+        writeAll(fd, std::string_view("\x01", 1));
+    }
+    connection->readWatch = 0;  // removed by returning G_SOURCE_REMOVE
+    owner->drop(connection);
+    return G_SOURCE_REMOVE;
+}
+
+gboolean InstanceSocket::onStalled(gpointer data) {
+    auto* connection = static_cast<Connection*>(data);
+    connection->stallTimer = 0;  // removed by returning G_SOURCE_REMOVE
+    connection->owner->drop(connection);
+    return G_SOURCE_REMOVE;
+}
+
+void InstanceSocket::drop(Connection* connection) {
+    if (connection->readWatch != 0) g_source_remove(connection->readWatch);
+    if (connection->stallTimer != 0) g_source_remove(connection->stallTimer);
+    close(connection->fd);
+    std::erase_if(connections_, [connection](const auto& held) { return held.get() == connection; });
 }
 
 }  // namespace hxqd::platform::gtk

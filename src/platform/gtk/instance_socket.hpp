@@ -1,9 +1,13 @@
 #pragma once
 // The single-instance lock and hand-over channel on Linux: two abstract Unix sockets named for
 // the user. The lock is bound for the life of the process; the listener accepts second launches
-// on the GLib main loop. Peers of another user are refused on both sides (SO_PEERCRED).
+// on the GLib main loop and reads each without blocking, so a stalled one never holds up the
+// windows. Peers of another user are refused on both sides (SO_PEERCRED).
 
 #include <glib.h>
+
+#include <memory>
+#include <vector>
 
 #include "platform/platform.hpp"
 
@@ -11,7 +15,7 @@ namespace hxqd::platform::gtk {
 
 class InstanceSocket {
 public:
-    InstanceSocket() = default;
+    InstanceSocket();
     ~InstanceSocket();
     InstanceSocket(const InstanceSocket&) = delete;
     InstanceSocket& operator=(const InstanceSocket&) = delete;
@@ -20,13 +24,18 @@ public:
                         SecondLaunchCallback onSecondLaunch);
 
 private:
+    struct Connection;
+
     static gboolean onConnection(gint fd, GIOCondition condition, gpointer self);
-    void serve(int client);
+    static gboolean onReadable(gint fd, GIOCondition condition, gpointer connection);
+    static gboolean onStalled(gpointer connection);
+    void drop(Connection* connection);
 
     int lockFd_ = -1;
     int listenFd_ = -1;
     unsigned watch_ = 0;
     SecondLaunchCallback onSecondLaunch_;
+    std::vector<std::unique_ptr<Connection>> connections_;
 };
 
 }  // namespace hxqd::platform::gtk
