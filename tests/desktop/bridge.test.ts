@@ -9,44 +9,19 @@ import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { promisify } from 'node:util';
-import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
-import { startSimulator, type Simulator } from '../../tools/platform-sim/client.ts';
+import { describe, expect, it } from 'vitest';
 import { loadSettings } from '../../tools/settings.ts';
 import { Player } from '../e2e/support/player.ts';
-import { freshProfile, startProgram, type Profile, type ProgramRun } from '../e2e/support/program.ts';
 import { sleep, waitFor } from '../e2e/support/wait.ts';
 import * as x from '../e2e/support/x11.ts';
+import { useDrivenLauncher } from './support/drivenLauncher.ts';
 
 const exec = promisify(execFile);
 const settings = loadSettings();
 const PORTAL_LOGIN = `${settings.hosts.portal}/lcuser/login.html`;
 
-let sim: Simulator;
-let profile: Profile | undefined;
-let run: ProgramRun | undefined;
-
-beforeAll(async () => {
-  x.requireDisplay();
-  sim = await startSimulator();
-});
-afterAll(() => sim?.stop());
-afterEach(async () => {
-  await run?.stop();
-  await profile?.remove();
-  run = undefined;
-  profile = undefined;
-  await sim.reset();
-});
-
-/** Starts the program and makes the launcher's page the target of page commands. */
-async function startLauncher(): Promise<Player> {
-  profile = freshProfile();
-  run = await startProgram(profile);
-  const player = new Player(run);
-  await player.usePage('login');
-  await player.session.setTimeouts({ script: 20_000 });
-  return player;
-}
+const program = useDrivenLauncher(20_000);
+const startLauncher = () => program.start();
 
 /** Runs `request` in the current page and gives back its outcome (result or failure text). */
 function request(player: Player, operation: string, args: Record<string, unknown> = {}) {
@@ -96,7 +71,7 @@ describe('requests from the front end', () => {
     await player.session
       .execute("window.__HXQD__.request('window.destroy', { label: 'login' }); return null;")
       .catch(() => {}); // the page may be gone before the driver hears back
-    expect(await run!.waitForExit(15_000)).toBe(0);
+    expect(await program.run().waitForExit(15_000)).toBe(0);
   });
 
   it('an existing window is focused and shown as it is: a second creation with its label is refused', async () => {
@@ -137,7 +112,7 @@ describe('requests from the front end', () => {
     });
     expect(requests[0]).toEqual({ event: 'window:close-requested', id: subscription, payload: null });
     expect(await x.isViewable(launcher)).toBe(true);
-    expect(run!.exitStatus()).toBeUndefined();
+    expect(program.run().exitStatus()).toBeUndefined();
 
     await player.session.executeAsync(
       `const done = arguments[arguments.length - 1];
@@ -147,7 +122,7 @@ describe('requests from the front end', () => {
     await player.session
       .execute("window.__HXQD__.request('window.close', { label: 'login' }); return null;")
       .catch(() => {});
-    expect(await run!.waitForExit(15_000)).toBe(0);
+    expect(await program.run().waitForExit(15_000)).toBe(0);
   });
 });
 
