@@ -4,7 +4,7 @@ import { expect } from 'vitest';
 import { journey, useSimulator } from './support/journey.ts';
 import { LAUNCHER_LABEL, signIn } from './support/launcher.ts';
 import { queryEntries, received, userIdOf } from './support/platform.ts';
-import { GAME_ID, isGamePage } from './support/game.ts';
+import { GAME_ID, GAME_RUN_KEYS, isGamePage } from './support/game.ts';
 import { waitFor } from './support/wait.ts';
 
 useSimulator();
@@ -41,18 +41,8 @@ journey('landing report: bd_vid from its reply reaches the launcher address, the
   expect((signUp.body as { meta: unknown }).meta).toEqual({ bd_vid: 'BD-77 x', account_id: 'Q7K', ad_platform: 'wb' });
 
   const game = await player.usePageWhere('the stand-in game page', (page) => isGamePage(sim, page.url));
-  expect(queryEntries(game.url).map(([key]) => key)).toEqual([
-    'account_id',
-    'ad_platform',
-    'bd_vid',
-    'gameid',
-    'lcgame_act_no',
-    'realnameType',
-    'referfrom',
-    'sessionid',
-    'type',
-    'userid',
-  ]);
+  // The game-run keys of a plain sign-in plus bd_vid, still in ascending order.
+  expect(queryEntries(game.url).map(([key]) => key)).toEqual([...GAME_RUN_KEYS, 'bd_vid'].sort());
   expect(game.url).toContain('&bd_vid=BD-77%20x&');
   // No second landing report after the one that succeeded.
   expect(await sim.requests({ host: 'ad', method: 'POST', path: '/api/ad/landed' })).toHaveLength(2);
