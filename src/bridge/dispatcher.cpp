@@ -220,6 +220,10 @@ void Dispatcher::routeWebview(const Context& context, Completion& done) {
         auto label = args.string("label");
         args.finish();
         operations_.closeWebview(label, std::move(done));
+    } else if (name == "navigate") {
+        auto url = args.string("url");
+        args.finish();
+        operations_.navigateWebview(context.from, url, std::move(done));
     } else if (name == "toggleDevtools") {
         args.finish();
         operations_.toggleDevtools(context.from, std::move(done));

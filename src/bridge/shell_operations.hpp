@@ -65,6 +65,10 @@ public:
     virtual void closeWebview(const std::string& label, Completion done) = 0;
     virtual void toggleDevtools(const Requester& from, Completion done) = 0;
 
+    // The requesting page asks to be taken to `url` in its own webview; refused (with a text) where
+    // its window may not go.
+    virtual void navigateWebview(const Requester& from, const std::string& url, Completion done) = 0;
+
     // Hands an address to the desktop's default handler (already checked against its scope).
     virtual void openWithDefaultHandler(const std::string& url, Completion done) = 0;
 };

@@ -1,6 +1,8 @@
 #include "config/navigation_policy.hpp"
 
-#include <string>
+#include <glib.h>
+
+#include <memory>
 
 #include "config/front_end_origin.hpp"
 #include "config/settings.hpp"
@@ -8,21 +10,93 @@
 namespace hxqd::config {
 namespace {
 
-// The portal login page, with any query: "<portal origin>/lcuser/login.html[?...]".
+constexpr std::string_view kPortalLoginPath = "/lcuser/login.html";
+
+// Origin and path of an absolute address, without query and fragment.
+std::string_view withoutQuery(std::string_view address) { return address.substr(0, address.find_first_of("?#")); }
+
 bool isPortalLoginPage(std::string_view address) {
     const std::string portalOrigin = originOf(settings::kHostPortal);
-    if (portalOrigin.empty() || originOf(address) != portalOrigin) return false;
-    auto rest = address.substr(portalOrigin.size());
-    rest = rest.substr(0, rest.find_first_of("?#"));
-    return rest == "/lcuser/login.html";
+    return !portalOrigin.empty() && originOf(address) == portalOrigin &&
+           withoutQuery(address).substr(portalOrigin.size()) == kPortalLoginPath;
 }
+
+bool onOrigin(std::string_view address, std::string_view host) {
+    const std::string origin = originOf(host);
+    return !origin.empty() && originOf(address) == origin;
+}
+
+struct ParamsDeleter {
+    void operator()(GHashTable* table) const { g_hash_table_unref(table); }
+};
 
 }  // namespace
 
-bool frontEndNavigationAllowed(std::string_view address, std::string_view windowLabel) {
-    if (isFrontEndAddress(address)) return true;
-    if (address == "about:blank") return true;
-    return windowLabel == "login" && isPortalLoginPage(address);
+std::string normalizedAddress(std::string_view address) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(address.size());
+    for (const unsigned char c : address) {
+        if (c > 0x20 && c < 0x7f) {
+            out.push_back(static_cast<char>(c));
+        } else {
+            out.push_back('%');
+            out.push_back(kHex[c >> 4]);
+            out.push_back(kHex[c & 0xf]);
+        }
+    }
+    return out;
+}
+
+std::optional<std::string> portalReturnAddress(std::string_view portalLoginAddress) {
+    if (!isPortalLoginPage(portalLoginAddress)) return std::nullopt;
+    const auto query = portalLoginAddress.find('?');
+    if (query == std::string_view::npos) return std::nullopt;
+    auto rest = portalLoginAddress.substr(query + 1);
+    rest = rest.substr(0, rest.find('#'));
+    const std::string text(rest);
+    std::unique_ptr<GHashTable, ParamsDeleter> params(
+        g_uri_parse_params(text.c_str(), -1, "&", G_URI_PARAMS_NONE, nullptr));
+    if (!params) return std::nullopt;
+    const auto* value = static_cast<const char*>(g_hash_table_lookup(params.get(), "redirect_url"));
+    if (value == nullptr || *value == '\0') return std::nullopt;
+    return std::string(value);
+}
+
+WindowNavigation::WindowNavigation(std::string windowLabel) : windowLabel_(std::move(windowLabel)) {}
+
+void WindowNavigation::expectShellLoad(std::string_view address) {
+    expectedLoad_ = normalizedAddress(address);
+    // Leaving for the portal at the page's request: remember where the portal may send us back.
+    if (auto back = portalReturnAddress(address)) returnAddress_ = normalizedAddress(*back);
+}
+
+bool WindowNavigation::pageMayRequest(std::string_view address) const {
+    // Only the launcher goes to the portal, and only with a way back to the platform's web host.
+    if (windowLabel_ != "login") return false;
+    const auto back = portalReturnAddress(address);
+    return back && onOrigin(*back, settings::kHostWeb);
+}
+
+bool WindowNavigation::withinPortalRoundTrip(std::string_view address) const {
+    if (!returnAddress_) return false;
+    if (onOrigin(address, settings::kHostPortal)) return true;
+    return originOf(address) == originOf(*returnAddress_) && withoutQuery(address) == withoutQuery(*returnAddress_);
+}
+
+bool WindowNavigation::allows(std::string_view address, NavigationKind kind) {
+    const std::string normalized = normalizedAddress(address);
+    if (expectedLoad_ && *expectedLoad_ == normalized) {
+        expectedLoad_.reset();
+        return true;
+    }
+    const bool ownHistory = kind == NavigationKind::BackForward || kind == NavigationKind::Reload;
+    if (ownHistory && isFrontEndAddress(normalized)) return true;
+    return withinPortalRoundTrip(normalized);
+}
+
+void WindowNavigation::committed(std::string_view address) {
+    if (isFrontEndAddress(address)) returnAddress_.reset();
 }
 
 }  // namespace hxqd::config

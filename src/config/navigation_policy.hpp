@@ -1,11 +1,52 @@
 #pragma once
-// Where the front end's own webviews may navigate: within the front end's origin, and the launcher
-// also to the account portal's login page. Child webviews and pop-ups are not restricted.
+// Where the webview a front-end window was created with (launcher, game window, exit window) may
+// go. It shows front-end pages that the shell loads itself; its own page may ask the shell to take
+// the launcher to the account portal's login page, and from there the portal may move on to its
+// other pages and to the return address it was handed, on the platform's web host. Every other
+// navigation is refused: it was started by someone else (a pop-up assigning `opener.location`, a
+// frame) or leads nowhere a player should be (about:blank in a frameless, transparent window).
+// Back, forward and reload stay within the window's own history. Child webviews (the game page) and
+// pop-ups are not governed by this.
 
+#include <optional>
+#include <string>
 #include <string_view>
 
 namespace hxqd::config {
 
-bool frontEndNavigationAllowed(std::string_view address, std::string_view windowLabel);
+enum class NavigationKind { Link, FormSubmission, BackForward, Reload, FormResubmission, Other };
+
+class WindowNavigation {
+public:
+    explicit WindowNavigation(std::string windowLabel);
+
+    // The shell is about to load `address` into the window itself (its first page, a reload after a
+    // crash, or a navigation the window's own page asked for and `pageMayRequest` allowed).
+    void expectShellLoad(std::string_view address);
+
+    // Whether the window's own front-end page may ask the shell to take it to `address`.
+    bool pageMayRequest(std::string_view address) const;
+
+    // Decides a navigation of the window's webview. Allowing an expected shell load uses it up.
+    bool allows(std::string_view address, NavigationKind kind);
+
+    // A page has committed in the window: a front-end page ends a portal round trip.
+    void committed(std::string_view address);
+
+private:
+    bool withinPortalRoundTrip(std::string_view address) const;
+
+    std::string windowLabel_;
+    std::optional<std::string> expectedLoad_;
+    // Set while the launcher is away on the portal: where the portal may send it back to.
+    std::optional<std::string> returnAddress_;
+};
+
+// An address as WebKit reports it for a navigation: bytes outside printable ASCII percent-encoded.
+std::string normalizedAddress(std::string_view address);
+
+// The portal login page's "redirect_url", decoded; empty when the address is not that page or
+// carries none.
+std::optional<std::string> portalReturnAddress(std::string_view portalLoginAddress);
 
 }  // namespace hxqd::config

@@ -26,7 +26,7 @@ const std::vector<GroupGrants>& grantedOperations() {
           "monitorFromPoint", "cursorPosition"}},
         {"webview",
          {"list", "create", "createWindow", "setSize", "position", "size", "show", "hide", "close",
-          "toggleDevtools"}},
+          "toggleDevtools", "navigate"}},
         {"event", {"listen", "unlisten", "emit", "emitTo"}},
         {"opener", {"openUrl", "revealItemInDir"}},
         {"shell", {"open"}},

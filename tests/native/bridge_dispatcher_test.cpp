@@ -71,6 +71,9 @@ public:
     void openWithDefaultHandler(const std::string& url, Completion done) override {
         record("openWithDefaultHandler", {{"url", url}}, std::move(done));
     }
+    void navigateWebview(const Requester& from, const std::string& url, Completion done) override {
+        record("navigateWebview", {{"from", from.webviewLabel}, {"url", url}}, std::move(done));
+    }
 
 private:
     void record(std::string operation, json detail, Completion done) {
@@ -142,6 +145,9 @@ TEST_F(DispatcherTest, RoutesEachOperationToTheShell) {
          R"({"label":"webview_core","width":1440,"height":700})"},
         {"webview.close", R"({"label":"webview_core"})", "closeWebview", R"({"label":"webview_core"})"},
         {"webview.toggleDevtools", "{}", "toggleDevtools", R"({"from":"login"})"},
+        // The page moves only its own webview: it names no label.
+        {"webview.navigate", R"({"url":"http://127.0.0.1:17805/lcuser/login.html"})", "navigateWebview",
+         R"({"from":"login","url":"http://127.0.0.1:17805/lcuser/login.html"})"},
         {"opener.openUrl", R"({"url":"https://example.com/vip"})", "openWithDefaultHandler",
          R"({"url":"https://example.com/vip"})"},
         {"shell.open", R"({"path":"mailto:service@example.com"})", "openWithDefaultHandler",

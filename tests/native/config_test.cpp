@@ -77,15 +77,93 @@ TEST(PageAddress, OriginWithoutPortForScriptPatterns) {
     EXPECT_EQ(originWithoutPort("http://[::1]"), "http://[::1]");
 }
 
-TEST(NavigationPolicy, FrontEndWindowsStayOnTheirOrigin) {
-    const std::string portalLogin = std::string(hxqd::settings::kHostPortal) + "/lcuser/login.html";
-    EXPECT_TRUE(frontEndNavigationAllowed("hxqd://localhost/?src=x", "webview"));
-    EXPECT_TRUE(frontEndNavigationAllowed(portalLogin + "?redirect_url=hxqd%3A%2F%2Flocalhost", "login"));
-    EXPECT_TRUE(frontEndNavigationAllowed(portalLogin, "login"));
-    EXPECT_FALSE(frontEndNavigationAllowed(portalLogin, "webview"));
-    EXPECT_FALSE(frontEndNavigationAllowed(std::string(hxqd::settings::kHostPortal) + "/lcuser/other.html", "login"));
-    EXPECT_FALSE(frontEndNavigationAllowed("https://example.com/", "login"));
-    EXPECT_FALSE(frontEndNavigationAllowed("file:///etc/passwd", "exit"));
+const std::string kPortal(hxqd::settings::kHostPortal);
+const std::string kWeb(hxqd::settings::kHostWeb);
+const std::string kLauncher =
+    "hxqd://localhost/index.html?ad_platform=wb&gameid=g&referfrom=lcsingle_exe&account_id=Q7K&type=\xE5\xBE\xAE\xE7\xAB\xAF";
+const std::string kReturn = kWeb + "/gamerun?account_id=Q7K&gameid=g";
+const std::string kPortalLogin =
+    kPortal + "/lcuser/login.html?redirect_url=" + "http%3A%2F%2F127.0.0.1%3A17801%2Fgamerun%3Faccount_id%3DQ7K%26gameid%3Dg";
+
+TEST(WindowNavigation, ShellLoadsPassOnceAsWebKitReportsThem) {
+    WindowNavigation launcher("login");
+    launcher.expectShellLoad(kLauncher);
+    // WebKit reports the address with its non-ASCII bytes percent-encoded.
+    EXPECT_TRUE(launcher.allows(normalizedAddress(kLauncher), NavigationKind::Other));
+    launcher.committed(kLauncher);
+    // The same address a second time, not loaded by the shell, is someone else's navigation.
+    EXPECT_FALSE(launcher.allows(normalizedAddress(kLauncher), NavigationKind::Other));
+}
+
+TEST(WindowNavigation, RefusesWhatOtherPagesStart) {
+    struct Case {
+        const char* what;
+        std::string address;
+        NavigationKind kind;
+        bool allowed;
+    };
+    const Case cases[] = {
+        {"the front end with another launch query", "hxqd://localhost/index.html?account_id=EVIL", NavigationKind::Other, false},
+        {"a link to the front end", "hxqd://localhost/", NavigationKind::Link, false},
+        {"about:blank", "about:blank", NavigationKind::Other, false},
+        {"another site", "https://example.com/", NavigationKind::Other, false},
+        {"the portal, not asked for by the page", kPortalLogin, NavigationKind::Other, false},
+        {"a file", "file:///etc/passwd", NavigationKind::Other, false},
+        {"going back to a front-end page", kLauncher, NavigationKind::BackForward, true},
+        {"reloading a front-end page", "hxqd://localhost/index.html", NavigationKind::Reload, true},
+        {"going back to another site", "https://example.com/", NavigationKind::BackForward, false},
+    };
+    for (const auto& c : cases) {
+        for (const char* label : {"login", "webview", "exit"}) {
+            WindowNavigation navigation(label);
+            navigation.expectShellLoad(kLauncher);
+            ASSERT_TRUE(navigation.allows(normalizedAddress(kLauncher), NavigationKind::Other));
+            navigation.committed(kLauncher);
+            EXPECT_EQ(navigation.allows(c.address, c.kind), c.allowed) << c.what << " in " << label;
+        }
+    }
+}
+
+TEST(WindowNavigation, OnlyTheLauncherMayAskForThePortalWithAWayBackToTheWebHost) {
+    EXPECT_TRUE(WindowNavigation("login").pageMayRequest(kPortalLogin));
+    EXPECT_FALSE(WindowNavigation("webview").pageMayRequest(kPortalLogin));
+    EXPECT_FALSE(WindowNavigation("exit").pageMayRequest(kPortalLogin));
+    EXPECT_FALSE(WindowNavigation("login").pageMayRequest(kPortal + "/lcuser/login.html"));
+    EXPECT_FALSE(WindowNavigation("login").pageMayRequest(kPortal + "/lcuser/other.html?redirect_url=x"));
+    EXPECT_FALSE(WindowNavigation("login").pageMayRequest(kPortal + "/lcuser/login.html?redirect_url=https%3A%2F%2Fevil.example%2Fgamerun"));
+    EXPECT_FALSE(WindowNavigation("login").pageMayRequest("https://example.com/lcuser/login.html?redirect_url=" + kWeb));
+    EXPECT_FALSE(WindowNavigation("login").pageMayRequest("hxqd://localhost/index.html?account_id=EVIL"));
+}
+
+TEST(WindowNavigation, PortalRoundTripEndsOnTheReturnAddress) {
+    WindowNavigation launcher("login");
+    launcher.expectShellLoad(kLauncher);
+    ASSERT_TRUE(launcher.allows(normalizedAddress(kLauncher), NavigationKind::Other));
+    launcher.committed(kLauncher);
+
+    launcher.expectShellLoad(kPortalLogin);
+    EXPECT_TRUE(launcher.allows(kPortalLogin, NavigationKind::Other));
+    launcher.committed(kPortalLogin);
+    EXPECT_TRUE(launcher.allows(kPortal + "/lcuser/verify.html?step=2", NavigationKind::FormSubmission));
+    EXPECT_TRUE(launcher.allows(kReturn, NavigationKind::Link));
+    EXPECT_TRUE(launcher.allows(kReturn + "&ticket=1", NavigationKind::Other));  // the portal may add to the query
+    EXPECT_FALSE(launcher.allows(kWeb + "/elsewhere", NavigationKind::Link));
+    EXPECT_FALSE(launcher.allows("https://example.com/", NavigationKind::Link));
+    EXPECT_FALSE(launcher.allows("hxqd://localhost/index.html?account_id=EVIL", NavigationKind::Other));
+    EXPECT_TRUE(launcher.allows(kLauncher, NavigationKind::BackForward));
+
+    // Back on a front-end page, the round trip is over.
+    launcher.committed(kLauncher);
+    EXPECT_FALSE(launcher.allows(kPortal + "/lcuser/verify.html", NavigationKind::Other));
+    EXPECT_FALSE(launcher.allows(kReturn, NavigationKind::Link));
+}
+
+TEST(WindowNavigation, PortalReturnAddressIsDecodedFromTheLoginPage) {
+    EXPECT_EQ(portalReturnAddress(kPortalLogin), kReturn);
+    EXPECT_EQ(portalReturnAddress(kPortalLogin + "#top"), kReturn);
+    EXPECT_EQ(portalReturnAddress(kPortal + "/lcuser/login.html"), std::nullopt);
+    EXPECT_EQ(portalReturnAddress(kPortal + "/lcuser/login.html?redirect_url="), std::nullopt);
+    EXPECT_EQ(portalReturnAddress(kWeb + "/lcuser/login.html?redirect_url=x"), std::nullopt);
 }
 
 }  // namespace

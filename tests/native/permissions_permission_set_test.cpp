@@ -33,7 +33,7 @@ const std::map<std::string, std::vector<std::string>>& expectedGrants() {
                     "isMinimizable", "isClosable", "isEnabled", "isAlwaysOnTop", "availableMonitors",
                     "currentMonitor", "primaryMonitor", "monitorFromPoint", "cursorPosition"}},
         {"webview", {"list", "create", "createWindow", "setSize", "position", "size", "show", "hide", "close",
-                     "toggleDevtools"}},
+                     "toggleDevtools", "navigate"}},
         {"event", {"listen", "unlisten", "emit", "emitTo"}},
         {"opener", {"openUrl", "revealItemInDir"}},
         {"shell", {"open"}},
@@ -61,7 +61,7 @@ std::vector<std::string> allGrantedNames() {
 }
 
 TEST(PermissionSet, HoldsExactlyTheGrantedOperationsByGroup) {
-    const std::map<std::string, std::size_t> counts = {{"window", 36}, {"webview", 10}, {"event", 4},
+    const std::map<std::string, std::size_t> counts = {{"window", 36}, {"webview", 11}, {"event", 4},
                                                        {"opener", 2},  {"shell", 1},    {"fetch", 4},
                                                        {"app", 4},     {"path", 8},     {"image", 5},
                                                        {"resources", 1}, {"menu", 22},  {"tray", 11}};
@@ -69,8 +69,8 @@ TEST(PermissionSet, HoldsExactlyTheGrantedOperationsByGroup) {
 
     const auto set = makeSet();
     const auto names = allGrantedNames();
-    ASSERT_EQ(names.size(), 108u);
-    ASSERT_EQ(set.granted().size(), 108u);
+    ASSERT_EQ(names.size(), 109u);
+    ASSERT_EQ(set.granted().size(), 109u);
     for (const auto& name : names) {
         const auto grants = set.granted().find(name);
         ASSERT_NE(grants, set.granted().end()) << name;

@@ -194,6 +194,19 @@ void GtkShell::openWithDefaultHandler(const std::string& url, bridge::Completion
         pending);
 }
 
+void GtkShell::navigateWebview(const bridge::Requester& from, const std::string& url, bridge::Completion done) {
+    auto [_, view] = findView(from.webviewLabel);
+    if (view == nullptr || !view->navigateAtPageRequest(url)) {
+        done(OperationResult::failure("Not allowed to navigate to " + url));
+        return;
+    }
+    done(OperationResult::success());
+}
+
+void GtkShell::windowShowsPage(std::string_view windowLabel, bool frontEndPage) {
+    if (auto* window = findWindow(windowLabel)) window->showFrontEndPage(frontEndPage);
+}
+
 void GtkShell::notifyWindow(std::string_view windowLabel, std::string_view event, const nlohmann::json& payload) {
     if (!dispatcher_) return;
     for (const auto& delivery : dispatcher_->notify(windowLabel, event, payload)) {

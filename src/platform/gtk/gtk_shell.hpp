@@ -46,12 +46,15 @@ public:
     void closeWebview(const std::string& label, bridge::Completion done) override;
     void toggleDevtools(const bridge::Requester& from, bridge::Completion done) override;
     void openWithDefaultHandler(const std::string& url, bridge::Completion done) override;
+    void navigateWebview(const bridge::Requester& from, const std::string& url, bridge::Completion done) override;
 
     // For windows and webviews.
     WebKitWebContext* webContext() const { return webContext_; }
     bridge::Dispatcher& dispatcher() { return *dispatcher_; }
     void notifyWindow(std::string_view windowLabel, std::string_view event, const nlohmann::json& payload);
     void windowDestroyed(const std::string& label);
+    // A window's own webview now shows a front-end page, or a remote one (the account portal).
+    void windowShowsPage(std::string_view windowLabel, bool frontEndPage);
     std::string systemTheme() const;
     // The first window's webview, for a WebDriver session that asks for a browsing context.
     WebKitWebView* launcherViewForAutomation();

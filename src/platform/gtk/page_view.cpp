@@ -13,6 +13,19 @@ namespace {
 
 const std::string kWorld(bridge::kScriptWorld);
 const std::string kHandler(bridge::kMessageHandler);
+constexpr char kPageViewKey[] = "hxqd-page-view";
+
+config::NavigationKind navigationKind(WebKitNavigationType type) {
+    switch (type) {
+        case WEBKIT_NAVIGATION_TYPE_LINK_CLICKED: return config::NavigationKind::Link;
+        case WEBKIT_NAVIGATION_TYPE_FORM_SUBMITTED: return config::NavigationKind::FormSubmission;
+        case WEBKIT_NAVIGATION_TYPE_BACK_FORWARD: return config::NavigationKind::BackForward;
+        case WEBKIT_NAVIGATION_TYPE_RELOAD: return config::NavigationKind::Reload;
+        case WEBKIT_NAVIGATION_TYPE_FORM_RESUBMITTED: return config::NavigationKind::FormResubmission;
+        case WEBKIT_NAVIGATION_TYPE_OTHER: break;
+    }
+    return config::NavigationKind::Other;
+}
 
 }  // namespace
 
@@ -28,9 +41,14 @@ PageView::PageView(GtkShell& shell, PageKind kind, std::string windowLabel, std:
                                          nullptr));
     g_object_ref_sink(view_);
 
+    g_object_set_data(G_OBJECT(view_), kPageViewKey, this);
+    if (kind_ == PageKind::WindowMain) navigation_.emplace(windowLabel_);
+
     WebKitSettings* settings = webkit_web_view_get_settings(view_);
     webkit_settings_set_enable_developer_extras(settings, devtools_ ? TRUE : FALSE);
-    webkit_settings_set_javascript_can_open_windows_automatically(settings, TRUE);
+    // The launcher opens its provider pop-up once the account service has answered, after the
+    // click's gesture has run out; remote pages (the game) open windows only on a gesture.
+    webkit_settings_set_javascript_can_open_windows_automatically(settings, kind_ == PageKind::WindowMain);
     // A page brought back from the back/forward cache would keep a bridge that ended with its
     // "pagehide" and subscriptions the shell dropped when the next page started: going back
     // loads the page afresh instead.
@@ -46,6 +64,7 @@ PageView::PageView(GtkShell& shell, PageKind kind, std::string windowLabel, std:
 }
 
 PageView::~PageView() {
+    g_object_set_data(G_OBJECT(view_), kPageViewKey, nullptr);
     g_signal_handlers_disconnect_by_data(view_, this);
     g_signal_handlers_disconnect_by_data(contentManager_, this);
     webkit_user_content_manager_unregister_script_message_handler_in_world(contentManager_, kHandler.c_str(),
@@ -81,8 +100,33 @@ void PageView::installBridge() {
     webkit_user_script_unref(pageScript);
 }
 
+PageView* PageView::of(WebKitWebView* view) {
+    return static_cast<PageView*>(g_object_get_data(G_OBJECT(view), kPageViewKey));
+}
+
 void PageView::load(const std::string& address) {
-    webkit_web_view_load_uri(view_, config::resolvePageAddress(address).c_str());
+    const std::string resolved = config::resolvePageAddress(address);
+    if (navigation_) navigation_->expectShellLoad(resolved);
+    webkit_web_view_load_uri(view_, resolved.c_str());
+}
+
+bool PageView::showsFrontEndPage() const {
+    const char* uri = webkit_web_view_get_uri(view_);
+    return uri != nullptr && config::isFrontEndAddress(uri);
+}
+
+bool PageView::navigateAtPageRequest(const std::string& address) {
+    if (!navigation_ || !showsFrontEndPage() || !navigation_->pageMayRequest(address)) return false;
+    load(address);
+    return true;
+}
+
+bool PageView::openDownloadInBrowser(const std::string& address) {
+    // Only the game page's own links, clicked by the player, and only to web addresses.
+    if (kind_ != PageKind::Child || !gestures_.startedByGesture(address)) return false;
+    if (!g_str_has_prefix(address.c_str(), "http://") && !g_str_has_prefix(address.c_str(), "https://")) return false;
+    shell_.openWithDefaultHandler(address, [](bridge::OperationResult) {});
+    return true;
 }
 
 void PageView::makeBackgroundTransparent() {
@@ -106,8 +150,8 @@ bool PageView::toggleInspector() {
     return true;
 }
 
-void PageView::onScriptMessage(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
-                               PageView* self) {
+gboolean PageView::onScriptMessage(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
+                                   PageView* self) {
     std::string message;
     if (jsc_value_is_string(value)) {
         gchar* text = jsc_value_to_string(value);
@@ -131,26 +175,54 @@ void PageView::onScriptMessage(WebKitUserContentManager*, JSCValue* value, WebKi
             webkit_script_message_reply_unref(reply);
             g_object_unref(context);
         });
+    return TRUE;  // the reply is ours to send
 }
 
 gboolean PageView::onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
                                   PageView* self) {
-    if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION || self->kind_ != PageKind::WindowMain) return FALSE;
+    if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) {
+        auto* response = WEBKIT_RESPONSE_POLICY_DECISION(decision);
+        if (!isDownloadResponse(response)) return FALSE;
+        self->decideResponse(response);
+        webkit_policy_decision_ignore(decision);
+        return TRUE;
+    }
+    if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) return FALSE;
     auto* navigation = WEBKIT_NAVIGATION_POLICY_DECISION(decision);
-    WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(navigation);
-    const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
-    if (uri != nullptr && config::frontEndNavigationAllowed(uri, self->windowLabel_)) return FALSE;
+    if (self->decideNavigation(webkit_navigation_policy_decision_get_navigation_action(navigation))) return FALSE;
     webkit_policy_decision_ignore(decision);
     return TRUE;
 }
 
-GtkWidget* PageView::onCreate(WebKitWebView* view, WebKitNavigationAction*, PageView* self) {
-    return openPopup(self->shell_, view);
+bool PageView::decideNavigation(WebKitNavigationAction* action) {
+    gestures_.navigation(action);
+    if (!navigation_) return true;
+    const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+    return uri != nullptr &&
+           navigation_->allows(uri, navigationKind(webkit_navigation_action_get_navigation_type(action)));
+}
+
+void PageView::decideResponse(WebKitResponsePolicyDecision* decision) {
+    // The page itself is never saved; what the player clicked to download goes to the browser.
+    if (!webkit_response_policy_decision_is_main_frame_main_resource(decision)) return;
+    const char* uri = webkit_uri_request_get_uri(webkit_response_policy_decision_get_request(decision));
+    if (uri != nullptr) openDownloadInBrowser(uri);
+}
+
+GtkWidget* PageView::onCreate(WebKitWebView* view, WebKitNavigationAction* action, PageView* self) {
+    // The front end's own page opens its provider pop-up; anything else needs the player's gesture.
+    const bool trustedOpener = self->navigation_ && self->showsFrontEndPage();
+    return openPopup(self->shell_, view, action, trustedOpener);
 }
 
 void PageView::onLoadChanged(WebKitWebView*, WebKitLoadEvent event, PageView* self) {
-    // A new page starts: the old page's subscriptions end with it.
-    if (event == WEBKIT_LOAD_STARTED) self->shell_.dispatcher().dropPage(self->label_);
+    if (event != WEBKIT_LOAD_COMMITTED) return;
+    // The old page has gone (its unload handlers included): its subscriptions end with it.
+    self->shell_.dispatcher().dropPage(self->label_);
+    if (!self->navigation_) return;
+    const char* uri = webkit_web_view_get_uri(self->view_);
+    self->navigation_->committed(uri ? uri : "");
+    self->shell_.windowShowsPage(self->windowLabel_, self->showsFrontEndPage());
 }
 
 void PageView::onWebProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason reason, PageView* self) {
@@ -164,10 +236,7 @@ void PageView::onWebProcessTerminated(WebKitWebView*, WebKitWebProcessTerminatio
     self->lastRecovery_ = now;
     // Load the address again rather than "reload": a page that died before its first load
     // committed has nothing to reload.
-    if (const char* uri = webkit_web_view_get_uri(self->view_); uri != nullptr && *uri != '\0') {
-        const std::string address(uri);
-        webkit_web_view_load_uri(self->view_, address.c_str());
-    }
+    if (const char* uri = webkit_web_view_get_uri(self->view_); uri != nullptr && *uri != '\0') self->load(uri);
 }
 
 }  // namespace hxqd::platform::gtk

@@ -1,11 +1,15 @@
 #pragma once
 // One labelled webview of a window: its own user content manager with the page bridge (message
 // handler in the bridge's isolated world, scripts injected into front-end pages only), the
-// navigation policy of its kind, and the pop-ups its pages open.
+// navigation policy of its kind, the downloads it refuses and the pop-ups its pages open.
 
+#include <optional>
 #include <string>
 
 #include <webkit2/webkit2.h>
+
+#include "config/navigation_policy.hpp"
+#include "platform/gtk/download_guard.hpp"
 
 namespace hxqd::platform::gtk {
 
@@ -29,18 +33,29 @@ public:
     WebKitWebView* webView() const { return view_; }
     GtkWidget* widget() const { return GTK_WIDGET(view_); }
 
+    // Loads a page into the view on the shell's own account (allowed past the navigation policy).
     void load(const std::string& address);
+    // The page asked to go to `address`; false when its window may not go there.
+    bool navigateAtPageRequest(const std::string& address);
+    // Whether the page now shown is one of the front end's own.
+    bool showsFrontEndPage() const;
+    // A download of this view's page: true when it was started by the player's click in the game
+    // page and has been handed to the system browser.
+    bool openDownloadInBrowser(const std::string& address);
+    static PageView* of(WebKitWebView* view);
     void makeBackgroundTransparent();
     // Runs a script in the bridge's isolated world of the current page.
     void evaluateInBridgeWorld(const std::string& script);
     bool toggleInspector();
 
 private:
-    static void onScriptMessage(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
-                                PageView* self);
+    static gboolean onScriptMessage(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
+                                    PageView* self);
     static gboolean onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
                                    PageView* self);
     static GtkWidget* onCreate(WebKitWebView*, WebKitNavigationAction* action, PageView* self);
+    bool decideNavigation(WebKitNavigationAction* action);
+    void decideResponse(WebKitResponsePolicyDecision* decision);
     static void onLoadChanged(WebKitWebView*, WebKitLoadEvent event, PageView* self);
     static void onWebProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason reason, PageView* self);
 
@@ -52,6 +67,9 @@ private:
     std::string label_;
     bool devtools_;
     gint64 lastRecovery_ = 0;  // monotonic time of the last reload after a crash, in microseconds
+    // Only the webview a window is created with is held to its window's navigation rules.
+    std::optional<config::WindowNavigation> navigation_;
+    GestureNavigations gestures_;
     WebKitUserContentManager* contentManager_ = nullptr;
     WebKitWebView* view_ = nullptr;  // owned by its container once added; we hold a reference
 };

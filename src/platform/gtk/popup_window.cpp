@@ -1,6 +1,9 @@
 #include "platform/gtk/popup_window.hpp"
 
+#include <algorithm>
+
 #include "config/front_end_origin.hpp"
+#include "platform/gtk/download_guard.hpp"
 #include "platform/gtk/gtk_shell.hpp"
 
 namespace hxqd::platform::gtk {
@@ -9,9 +12,17 @@ namespace {
 constexpr int kDefaultWidth = 800;
 constexpr int kDefaultHeight = 600;
 
-// Pop-ups are for other sites (provider sign-in). They share their opener's content manager, so
-// they are kept off the front end's origin, where the bridge scripts would be injected.
-gboolean refuseFrontEndOrigin(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type, gpointer) {
+int openPopups = 0;
+
+// A pop-up view is made with g_object_new, so it gets a content manager of its own (only
+// webkit_web_view_new_with_related_view would share the opener's): the bridge is never in it. It
+// is kept off the front end's origin all the same, and it saves no files.
+gboolean decidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type, gpointer) {
+    if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) {
+        if (!isDownloadResponse(WEBKIT_RESPONSE_POLICY_DECISION(decision))) return FALSE;
+        webkit_policy_decision_ignore(decision);
+        return TRUE;
+    }
     if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) return FALSE;
     auto* action = webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
     const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
@@ -20,21 +31,45 @@ gboolean refuseFrontEndOrigin(WebKitWebView*, WebKitPolicyDecision* decision, We
     return TRUE;
 }
 
-GtkWidget* onCreate(WebKitWebView* view, WebKitNavigationAction*, GtkShell* shell) { return openPopup(*shell, view); }
+GtkWidget* onCreate(WebKitWebView* view, WebKitNavigationAction* action, GtkShell* shell) {
+    return openPopup(*shell, view, action, false);
+}
 
-void onReadyToShow(WebKitWebView* view, gpointer) {
-    GdkRectangle geometry{0, 0, 0, 0};
-    webkit_window_properties_get_geometry(webkit_web_view_get_window_properties(view), &geometry);
+GdkRectangle workAreaFor(GtkWidget* opener) {
+    GdkDisplay* display = gdk_display_get_default();
+    GdkWindow* window = opener ? gtk_widget_get_window(gtk_widget_get_toplevel(opener)) : nullptr;
+    GdkMonitor* monitor = window ? gdk_display_get_monitor_at_window(display, window) : nullptr;
+    if (monitor == nullptr) monitor = gdk_display_get_primary_monitor(display);
+    if (monitor == nullptr) monitor = gdk_display_get_monitor(display, 0);
+    GdkRectangle area{0, 0, kDefaultWidth, kDefaultHeight};
+    if (monitor != nullptr) gdk_monitor_get_workarea(monitor, &area);
+    return area;
+}
+
+// The pop-up's title is its page's address, so the player always sees where a window leads.
+void showAddressInTitle(WebKitWebView* view, GParamSpec*, gpointer) {
+    GtkWidget* window = gtk_widget_get_toplevel(GTK_WIDGET(view));
+    const char* uri = webkit_web_view_get_uri(view);
+    if (GTK_IS_WINDOW(window)) gtk_window_set_title(GTK_WINDOW(window), uri ? uri : "");
+}
+
+void onReadyToShow(WebKitWebView* view, GtkWidget* opener) {
+    GdkRectangle requested{0, 0, 0, 0};
+    webkit_window_properties_get_geometry(webkit_web_view_get_window_properties(view), &requested);
+    const bool placed = requested.width > 0 && requested.height > 0 && (requested.x != 0 || requested.y != 0);
+    const GdkRectangle area = workAreaFor(opener);
+    const GdkRectangle geometry = clampToWorkArea(requested, area, kDefaultWidth, kDefaultHeight);
 
     GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
-    gtk_window_set_default_size(GTK_WINDOW(window), geometry.width > 0 ? geometry.width : kDefaultWidth,
-                                geometry.height > 0 ? geometry.height : kDefaultHeight);
-    if (geometry.width > 0 && geometry.height > 0 && (geometry.x != 0 || geometry.y != 0)) {
+    gtk_window_set_default_size(GTK_WINDOW(window), geometry.width, geometry.height);
+    if (placed) {
         gtk_window_move(GTK_WINDOW(window), geometry.x, geometry.y);
     } else {
         gtk_window_set_position(GTK_WINDOW(window), GTK_WIN_POS_CENTER);
     }
     gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));  // takes the floating view
+    showAddressInTitle(view, nullptr, nullptr);
+    g_signal_connect(view, "notify::uri", G_CALLBACK(showAddressInTitle), nullptr);
     gtk_widget_show_all(window);
 }
 
@@ -46,13 +81,28 @@ void onClose(WebKitWebView* view, gpointer) {
 
 }  // namespace
 
-GtkWidget* openPopup(GtkShell& shell, WebKitWebView* opener) {
+GdkRectangle clampToWorkArea(GdkRectangle requested, GdkRectangle workArea, int defaultWidth, int defaultHeight) {
+    GdkRectangle result = requested;
+    result.width = std::min(requested.width > 0 ? requested.width : defaultWidth, workArea.width);
+    result.height = std::min(requested.height > 0 ? requested.height : defaultHeight, workArea.height);
+    result.x = std::clamp(requested.x, workArea.x, workArea.x + workArea.width - result.width);
+    result.y = std::clamp(requested.y, workArea.y, workArea.y + workArea.height - result.height);
+    return result;
+}
+
+GtkWidget* openPopup(GtkShell& shell, WebKitWebView* opener, WebKitNavigationAction* action, bool trustedOpener) {
+    if (!trustedOpener && (action == nullptr || !webkit_navigation_action_is_user_gesture(action))) return nullptr;
+    if (openPopups >= kMaxOpenPopups) return nullptr;
     auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", opener,
                                               "is-controlled-by-automation",
                                               webkit_web_view_is_controlled_by_automation(opener), nullptr));
-    g_signal_connect(view, "decide-policy", G_CALLBACK(refuseFrontEndOrigin), nullptr);
+    // Counted for as long as the view lives, shown or not.
+    ++openPopups;
+    g_object_weak_ref(G_OBJECT(view), [](gpointer, GObject*) { --openPopups; }, nullptr);
+    g_signal_connect(view, "decide-policy", G_CALLBACK(decidePolicy), nullptr);
     g_signal_connect(view, "create", G_CALLBACK(onCreate), &shell);
-    g_signal_connect(view, "ready-to-show", G_CALLBACK(onReadyToShow), nullptr);
+    g_signal_connect_data(view, "ready-to-show", G_CALLBACK(onReadyToShow), g_object_ref(opener),
+                          [](gpointer held, GClosure*) { g_object_unref(held); }, GConnectFlags(0));
     g_signal_connect(view, "close", G_CALLBACK(onClose), nullptr);
     return GTK_WIDGET(view);
 }

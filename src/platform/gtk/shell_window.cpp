@@ -77,6 +77,16 @@ void ShellWindow::show() {
     if (settings_.focus) gtk_window_present(window_);
 }
 
+void ShellWindow::showFrontEndPage(bool frontEndPage) {
+    gtk_window_set_decorated(window_, (settings_.decorations || !frontEndPage) ? TRUE : FALSE);
+    if (settings_.transparent && frontEndPage) {
+        mainView().makeBackgroundTransparent();
+    } else {
+        const GdkRGBA white{1, 1, 1, 1};
+        webkit_web_view_set_background_color(mainView().webView(), &white);
+    }
+}
+
 void ShellWindow::addChildView(std::unique_ptr<PageView> view, const bridge::ChildWebviewOptions& placement) {
     GtkWidget* widget = view->widget();
     gtk_widget_set_halign(widget, GTK_ALIGN_START);

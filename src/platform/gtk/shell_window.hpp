@@ -36,6 +36,10 @@ public:
     bool removeChildView(std::string_view label);
 
     void show();
+    // The window's own webview shows a front-end page (the window as configured) or a remote page,
+    // which gets the system frame and an opaque background so that the player can see, move and
+    // close the window whatever the page draws.
+    void showFrontEndPage(bool frontEndPage);
     // Focus rule: only a visible, not minimized window that is not already active is focused.
     void focusIfVisible();
     // A close request, as from the title bar: subscribers decide, otherwise the window goes.

@@ -7,7 +7,10 @@
 #include "config/build_options.hpp"
 #include "config/front_end_origin.hpp"
 #include "platform/gtk/asset_scheme.hpp"
+#include "platform/gtk/download_guard.hpp"
 #include "platform/gtk/gtk_shell.hpp"
+#include "platform/gtk/page_view.hpp"
+#include "platform/posix/private_folder.hpp"
 
 namespace hxqd::platform::gtk {
 namespace {
@@ -41,6 +44,11 @@ void onAutomationStarted(WebKitWebContext*, WebKitAutomationSession* session, Au
     g_signal_connect(session, "create-web-view", G_CALLBACK(onAutomationCreateWebView), hooks->shell);
 }
 
+bool openDownloadInBrowser(WebKitWebView* view, const std::string& address, gpointer) {
+    PageView* page = PageView::of(view);
+    return page != nullptr && page->openDownloadInBrowser(address);
+}
+
 }  // namespace
 
 WebKitWebContext* makeWebContext(const WebContextOptions& options, const assets::AssetTable& assets, GtkShell& shell) {
@@ -48,6 +56,11 @@ WebKitWebContext* makeWebContext(const WebContextOptions& options, const assets:
     // $XDG_DATA_HOME/<identifier>.
     const std::string dataFolder = userFolder(g_get_user_data_dir(), options.identifier);
     const std::string cacheFolder = userFolder(g_get_user_cache_dir(), options.identifier);
+    // The remembered session and the cookies are the player's alone: private folders, and every
+    // file this process and WebKit's processes write there readable by the player only.
+    restrictNewFilesToUser();
+    makePrivateFolder(dataFolder);
+    makePrivateFolder(cacheFolder);
     WebKitWebsiteDataManager* data = webkit_website_data_manager_new("base-data-directory", dataFolder.c_str(),
                                                                      "base-cache-directory", cacheFolder.c_str(),
                                                                      nullptr);
@@ -67,6 +80,7 @@ WebKitWebContext* makeWebContext(const WebContextOptions& options, const assets:
     webkit_security_manager_register_uri_scheme_as_secure(security, scheme.c_str());
     webkit_security_manager_register_uri_scheme_as_cors_enabled(security, scheme.c_str());
     registerAssetScheme(context, scheme, assets);
+    refuseDownloads(context, openDownloadInBrowser, nullptr);
 
     if (build::kAutomation) {
         webkit_web_context_set_automation_allowed(context, TRUE);

@@ -1,12 +1,15 @@
 // The platform's web host: banner and news services, the game-run page and the linked pages.
 import { randomBytes } from 'node:crypto';
 import { BANNERS, GAME_ID, NEWS } from '../content/catalogue';
-import { sendHtml, setCookie, type SimContext } from '../http/context';
+import { sendBytes, sendHtml, setCookie, type SimContext } from '../http/context';
 import { checkPlatformMarker, EnvelopeCodes, sendEnvelope, sendEnvelopeFailure } from '../http/envelope';
 import { Router } from '../http/router';
 import { gameDetailPage, gameRunPage, infoPage } from '../pages/web-pages';
 
 export const VISIT_COOKIE = 'lc_visit';
+export const CLIENT_DOWNLOAD_PATH = '/download/client';
+export const CLIENT_DOWNLOAD_NAME = 'lichuan-client.zip';
+export const CLIENT_DOWNLOAD_BODY = 'PK lichuan client (stand-in)';
 const MAX_PAGE_SIZE = 100;
 
 export interface WebHostOptions {
@@ -59,6 +62,11 @@ export function webRouter(options: WebHostOptions): Router {
   });
 
   router.get('/gamerun', (ctx) => sendHtml(ctx, 200, gameRunPage(ctx.query)));
+  // The game's "download the client" link: an attachment, which the program never saves itself.
+  router.get(CLIENT_DOWNLOAD_PATH, (ctx) => {
+    ctx.res.setHeader('Content-Disposition', `attachment; filename="${CLIENT_DOWNLOAD_NAME}"`);
+    sendBytes(ctx, 200, 'application/zip', CLIENT_DOWNLOAD_BODY);
+  });
   router.get('/gamehome', (ctx) => sendHtml(ctx, 200, infoPage('游戏官网', ['砾川传说 · 官方网站', '东方奇幻题材网页游戏，微端与网页同步开服。'])));
   router.get('/gamevip', (ctx) => sendHtml(ctx, 200, infoPage('VIP中心', ['VIP 等级、专属客服与尊享礼包。', '累计充值即可提升 VIP 等级。'])));
   router.get('/gamegift', (ctx) => sendHtml(ctx, 200, infoPage('福利礼包', ['新手礼包、节日礼包与微端专属礼包。', '礼包码可在游戏内「福利」面板兑换。'])));

@@ -62,3 +62,8 @@ export function currentWindowLabel(): string | undefined {
 export function currentWebviewLabel(): string | undefined {
   return bridge()?.webviewLabel;
 }
+
+/** Whether this page runs inside the shell (its bridge is in place). */
+export function hasShell(): boolean {
+  return bridge() !== undefined;
+}

@@ -1,0 +1,37 @@
+#pragma once
+// Remote pages never write files through the program: every download is refused before anything
+// reaches the disk. A download that the player started with a click in the game page (a game's
+// "download the client" link) is opened in the system browser instead, where downloading is the
+// player's own business.
+
+#include <string>
+
+#include <glib.h>
+#include <webkit2/webkit2.h>
+
+namespace hxqd::platform::gtk {
+
+// Remembers the addresses a webview's page navigated to on a user gesture (and where those
+// navigations were redirected), so that a download they lead to can be told from one a page
+// started by itself.
+class GestureNavigations {
+public:
+    void navigation(WebKitNavigationAction* action);
+    bool startedByGesture(const std::string& address) const;
+
+private:
+    std::string lastAddress_;
+    gint64 lastTime_ = 0;  // monotonic, microseconds; 0 when none
+    std::string redirectedTo_;
+};
+
+// True when a response would be saved rather than shown (an attachment, a type the webview cannot
+// show); the caller refuses it.
+bool isDownloadResponse(WebKitResponsePolicyDecision* decision);
+
+// Cancels every download of the context as soon as it starts; `openInBrowser` is asked whether
+// the download's webview wants its address opened in the system browser instead.
+using DownloadRedirect = bool (*)(WebKitWebView* view, const std::string& address, gpointer data);
+void refuseDownloads(WebKitWebContext* context, DownloadRedirect openInBrowser, gpointer data);
+
+}  // namespace hxqd::platform::gtk

@@ -1,0 +1,188 @@
+// Remote pages stay contained. The account portal may take a flagged player back into the game;
+// a pop-up cannot move the launcher; the game page opens windows only on the player's click, inside
+// the screen, and saves no files; and the profile is the player's alone.
+import { existsSync, lstatSync, mkdirSync, readdirSync, writeFileSync, chmodSync } from 'node:fs';
+import { join } from 'node:path';
+import { expect } from 'vitest';
+import { CLIENT_DOWNLOAD_NAME, CLIENT_DOWNLOAD_PATH } from '../../tools/platform-sim/hosts/web.ts';
+import { GAME_ID, isGamePage } from './support/game.ts';
+import { journey, useSimulator } from './support/journey.ts';
+import { clickProviderBadge, GAME_LABEL, LAUNCHER_LABEL, signIn } from './support/launcher.ts';
+import { received } from './support/platform.ts';
+import type { Player } from './support/player.ts';
+import { sleep, waitFor } from './support/wait.ts';
+import * as x from './support/x11.ts';
+
+useSimulator();
+
+const IDENTIFIER = 'com.hxqd.app';
+
+/** Every file and folder under `root` with its permission bits (symbolic links left out). */
+function modesUnder(root: string): { path: string; folder: boolean; mode: number }[] {
+  const found: { path: string; folder: boolean; mode: number }[] = [];
+  const visit = (path: string) => {
+    const info = lstatSync(path);
+    if (info.isSymbolicLink()) return;
+    found.push({ path, folder: info.isDirectory(), mode: info.mode & 0o777 });
+    if (info.isDirectory()) for (const name of readdirSync(path)) visit(join(path, name));
+  };
+  if (existsSync(root)) visit(root);
+  return found;
+}
+
+/** Paths under `root` whose name is `name`. */
+function filesNamed(root: string, name: string): string[] {
+  return modesUnder(root)
+    .filter((entry) => entry.path.endsWith(`/${name}`))
+    .map((entry) => entry.path);
+}
+
+async function openGame(player: Player, username: string): Promise<void> {
+  await signIn(player, { username, password: 'abc123def' });
+  await player.waitForWindowSizes([[1440, 700]], { timeoutMs: 20_000 });
+}
+
+journey('a flagged player verifies on the portal and is sent on to the game-run page in the launcher window', async ({ sim, start, step }) => {
+  await sim.markRisky('suspect02');
+  const player = await start();
+  step('sign up a name flagged risky, "去验证"');
+  await signIn(player, { username: 'suspect02', password: 'abc123def' });
+  await (await player.findText('去验证', 'notice-actions')).click();
+  await player.usePageWhere('the portal login page in the launcher', (page) => page.url.startsWith(`${sim.urls.portal}/lcuser/login.html`));
+
+  step('"完成验证并返回游戏"');
+  await player.click({ css: '#return' });
+  const back = await player.usePageWhere('the game-run page in the launcher window', (page) => isGamePage(sim, page.url));
+  expect(new URL(back.url).searchParams.get('gameid')).toBe(GAME_ID);
+  expect(await player.textOf({ css: 'h1' })).toBeTruthy();
+
+  // A remote page in the frameless launcher gets the system frame: the player can move and close it.
+  const [launcher] = await player.waitForWindowSizes([[900, 700]]);
+  await waitFor('the launcher window to have a frame', async () => {
+    const frame = await x.frameGeometry(launcher.id);
+    const client = await x.clientGeometry(launcher.id);
+    return frame.height > client.height;
+  });
+  step('close the window with its frame');
+  await x.clickFrameCloseButton(launcher.id);
+  expect(await player.run.waitForExit()).toBe(0);
+});
+
+journey('a pop-up cannot move the launcher: opener assignments are refused and the launcher keeps its page', async ({ sim, start, step }) => {
+  const player = await start();
+  await player.usePage(LAUNCHER_LABEL);
+  await player.find({ css: '.other [aria-label="QQ"]' });
+  const launcherAddress = await player.session.execute<string>('return location.href');
+  const landingReportsBefore = await waitFor('the landing report', async () => {
+    const count = (await sim.requests({ host: 'ad', path: '/api/ad/landed' })).length;
+    return count > 0 ? count : undefined;
+  });
+
+  step('open the provider pop-up');
+  await clickProviderBadge(player, 'QQ');
+  await player.usePageWhere('the provider page in a pop-up', (page) => page.url.startsWith(`${sim.urls.provider}/authorize?`));
+
+  step('the pop-up tries to move its opener');
+  const evil = `hxqd://localhost/index.html?account_id=EVIL&ad_platform=evil&gameid=${GAME_ID}&referfrom=evil&type=evil`;
+  const outcome = await player.session.execute<string[]>(
+    `var results = [];
+     try { opener.location.href = arguments[0]; results.push('assigned'); } catch (e) { results.push('threw'); }
+     try { opener.location.replace('about:blank'); results.push('assigned'); } catch (e) { results.push('threw'); }
+     try { opener.document.body.innerHTML = 'owned'; results.push('document reached'); } catch (e) { results.push('document refused'); }
+     return results;`,
+    evil,
+  );
+  expect(outcome[2]).toBe('document refused');
+  await sleep(1500);  // what a refused navigation would have done by now
+
+  step('the launcher still shows its own page');
+  await player.usePage(LAUNCHER_LABEL);
+  const address = await player.session.execute<string>('return location.href');
+  expect(address).not.toContain('EVIL');
+  expect(new URL(address).pathname).toBe(new URL(launcherAddress).pathname);
+  expect(await player.find({ css: '.other [aria-label="QQ"]' })).toBeDefined();
+  expect(await player.session.execute<string>('return document.visibilityState')).toBe('visible');
+  await player.waitForWindowSizes([[900, 700], [720, 500]]);
+
+  // No report went out with the foreign attribution, and the launcher did not start again.
+  const reports = await sim.requests({ host: 'ad' });
+  expect(reports.filter((r) => JSON.stringify(r).includes('EVIL'))).toEqual([]);
+  expect((await sim.requests({ host: 'ad', path: '/api/ad/landed' })).length).toBe(landingReportsBefore);
+});
+
+journey('a hostile game page: no window without a click, a clicked one inside the screen, no file saved', async ({ sim, start, step, profile }) => {
+  const player = await start();
+  step('sign in, the game page shows');
+  await openGame(player, `contained${Date.now() % 100000}`);
+  const game = await player.usePageWhere('the stand-in game page', (page) => isGamePage(sim, page.url));
+  const origin = new URL(game.url).origin;
+
+  step('a pop-up without a gesture');
+  const refused = await player.session.execute<boolean>(
+    `return window.open(arguments[0] + '/gamehome', 'auto', 'width=300,height=300') === null`,
+    origin,
+  );
+  expect(refused).toBe(true);
+  await sleep(1000);
+  await player.waitForWindowSizes([[1440, 700]]);
+
+  step('an oversized, off-screen pop-up on a click');
+  await player.session.execute(
+    `var b = document.createElement('button'); b.id = 'hostile-open'; b.textContent = 'open';
+     b.onclick = function () { window.open(${JSON.stringify(`${origin}/gamevip`)}, 'big', 'width=5000,height=4000,left=-3000,top=-3000'); };
+     document.body.prepend(b);`,
+  );
+  await player.click({ css: '#hostile-open' });
+  const screen = await x.screenSize();
+  const popup = await waitFor('the clicked pop-up', async () => (await player.windows()).find((w) => w.client.width !== 1440));
+  const frame = await x.frameGeometry(popup.id);
+  expect(popup.client.width).toBeLessThanOrEqual(screen.width);
+  expect(popup.client.height).toBeLessThanOrEqual(screen.height);
+  expect(frame.x).toBeGreaterThanOrEqual(0);
+  expect(frame.y).toBeGreaterThanOrEqual(0);
+  expect(frame.x + frame.width).toBeLessThanOrEqual(screen.width + 1);
+  await waitFor('the pop-up to show its address in its title', async () => (await x.windowTitle(popup.id)) === `${origin}/gamevip`);
+
+  step('a download the page starts by itself, then one the player clicks');
+  await player.usePageWhere('the stand-in game page', (page) => isGamePage(sim, page.url));
+  const downloadUrl = `${origin}${CLIENT_DOWNLOAD_PATH}`;
+  await player.session.execute(`location.href = arguments[0];`, downloadUrl);
+  await waitFor('the download request', async () => (await sim.requests({ host: 'web', path: CLIENT_DOWNLOAD_PATH })).length === 1);
+  await sleep(1000);
+  expect(profile.openedInBrowser()).toEqual([]);
+  await player.session.execute(
+    `var a = document.createElement('a'); a.id = 'client-download'; a.href = arguments[0]; a.textContent = 'download the client';
+     document.body.prepend(a);`,
+    downloadUrl,
+  );
+  await player.click({ css: '#client-download' });
+  await waitFor('the clicked download to open in the system browser', async () => profile.openedInBrowser().includes(downloadUrl));
+  await sleep(1000);
+
+  expect(profile.openedInBrowser()).toEqual([downloadUrl]);
+  expect(filesNamed(profile.root, CLIENT_DOWNLOAD_NAME)).toEqual([]);
+  // The game page is still where it was.
+  expect(isGamePage(sim, await player.session.execute<string>('return location.href'))).toBe(true);
+});
+
+journey('the profile is the player\'s alone: folders 0700, files 0600, a loose older profile tightened', async ({ start, step, profile }) => {
+  const data = join(profile.dataHome, IDENTIFIER);
+  mkdirSync(data, { recursive: true, mode: 0o755 });
+  chmodSync(data, 0o755);
+  writeFileSync(join(data, 'left-by-an-older-version'), 'x', { mode: 0o644 });
+
+  const player = await start();
+  step('sign in with "记住登录状态"');
+  await signIn(player, { username: `private${Date.now() % 100000}`, password: 'abc123def', remember: true });
+  await player.waitForWindowSizes([[1440, 700]], { timeoutMs: 20_000 });
+  await player.usePage(GAME_LABEL);
+  await waitFor('the session to be stored', async () => Object.keys(await player.localStorage()).length > 0);
+  await sleep(2000);  // local storage reaches the disk shortly after it is written
+
+  const entries = [...modesUnder(data), ...modesUnder(join(profile.env.XDG_CACHE_HOME, IDENTIFIER))];
+  expect(entries.some((entry) => !entry.folder && entry.path.includes('localstorage'))).toBe(true);
+  const loose = entries
+    .filter((entry) => entry.mode !== (entry.folder ? 0o700 : 0o600))
+    .map((entry) => `${entry.path} ${entry.mode.toString(8)}`);
+  expect(loose).toEqual([]);
+});
