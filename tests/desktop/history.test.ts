@@ -5,13 +5,19 @@ import { loadSettings } from '../../tools/settings.ts';
 import { waitFor } from '../e2e/support/wait.ts';
 import { useDrivenLauncher } from './support/drivenLauncher.ts';
 
-const PORTAL_LOGIN = `${loadSettings().hosts.portal}/lcuser/login.html`;
+const settings = loadSettings();
+const PORTAL_LOGIN = `${settings.hosts.portal}/lcuser/login.html`;
+const RETURN_ADDRESS = `${settings.hosts.web}/gamerun?gameid=g`;
 const launcher = useDrivenLauncher(10_000);
 
 it('the launcher page that comes back after the portal login page can still reach the shell', async () => {
   const player = await launcher.start();
 
-  await player.session.execute('location.href = arguments[0]; return null;', PORTAL_LOGIN);
+  // The launcher's page asks the shell to take it to the portal, as its risk dialog does.
+  await player.session.execute(
+    "window.__HXQD__.request('webview.navigate', { url: arguments[0] }); return null;",
+    `${PORTAL_LOGIN}?redirect_url=${encodeURIComponent(RETURN_ADDRESS)}`,
+  );
   await player.usePageWhere('the portal login page', (page) => page.url.startsWith(PORTAL_LOGIN));
   await player.session.execute('history.back(); return null;');
   await player.usePageWhere('the launcher page again', (page) => page.url.startsWith('hxqd://localhost/index.html'));

@@ -16,6 +16,8 @@ import * as x from './support/x11.ts';
 useSimulator();
 
 const IDENTIFIER = 'com.hxqd.app';
+/** Pop-ups a remote page may hold open at once. */
+const MAX_OPEN_POPUPS = 4;
 
 /** Every file and folder under `root` with its permission bits (symbolic links left out). */
 function modesUnder(root: string): { path: string; folder: boolean; mode: number }[] {
@@ -142,6 +144,17 @@ journey('a hostile game page: no window without a click, a clicked one inside th
   expect(frame.y).toBeGreaterThanOrEqual(0);
   expect(frame.x + frame.width).toBeLessThanOrEqual(screen.width + 1);
   await waitFor('the pop-up to show its address in its title', async () => (await x.windowTitle(popup.id)) === `${origin}/gamevip`);
+
+  step('more pop-ups, one per click, than may be open at once');
+  await player.usePageWhere('the stand-in game page', (page) => isGamePage(sim, page.url));
+  await player.session.execute(
+    `var b = document.createElement('button'); b.id = 'hostile-many'; b.textContent = 'many';
+     b.onclick = function () { window.open(${JSON.stringify(`${origin}/gamegift`)}, '_blank', 'width=400,height=300'); };
+     document.body.prepend(b);`,
+  );
+  for (let i = 0; i < 5; i += 1) await player.click({ css: '#hostile-many' });
+  await sleep(1500);
+  expect((await player.windows()).filter((w) => w.client.width !== 1440)).toHaveLength(MAX_OPEN_POPUPS);
 
   step('a download the page starts by itself, then one the player clicks');
   await player.usePageWhere('the stand-in game page', (page) => isGamePage(sim, page.url));
