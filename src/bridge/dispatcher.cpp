@@ -29,8 +29,9 @@ const std::set<std::string, std::less<>>& labelledWindowOperations() {
     return operations;
 }
 
-// Sizes and positions a page may ask for, in pixels.
-constexpr double kLargestExtent = 100000;
+// Sizes and positions a page may ask for, in pixels. GTK places a child webview by its margins,
+// which are 16-bit, and X11 sizes and positions are 16-bit too: nothing larger can be shown.
+constexpr double kLargestExtent = 32767;
 
 std::string requireLabel(Arguments& args, std::string_view name) {
     auto label = args.string(name);
@@ -74,16 +75,20 @@ ChildWebviewOptions readChildWebviewOptions(const json& record) {
     Arguments options(record, "options");
     ChildWebviewOptions result;
     result.url = options.string("url");
-    const auto coordinate = [&](std::string_view name, double smallest) {
+    // The webview is placed by its offset from the window's top left corner: it cannot start left
+    // of or above the window, nor further away or larger than the window system can hold.
+    const auto extent = [&](std::string_view name, std::string_view meaning) {
         const double value = options.number(name);
-        if (value < smallest || value > kLargestExtent)
-            throw ArgumentError("options field \"" + std::string(name) + "\" is out of range");
+        if (value < 0 || value > kLargestExtent) {
+            throw ArgumentError("options field \"" + std::string(name) + "\" is out of range: " + std::string(meaning) +
+                                " must be from 0 to " + std::to_string(static_cast<int>(kLargestExtent)) + " pixels");
+        }
         return value;
     };
-    result.x = coordinate("x", -kLargestExtent);
-    result.y = coordinate("y", -kLargestExtent);
-    result.width = coordinate("width", 0);
-    result.height = coordinate("height", 0);
+    result.x = extent("x", "the offset from the window's left edge");
+    result.y = extent("y", "the offset from the window's top edge");
+    result.width = extent("width", "the width");
+    result.height = extent("height", "the height");
     result.devtools = options.optionalBoolean("devtools").value_or(false);
     options.finish();
     return result;
@@ -224,6 +229,10 @@ void Dispatcher::routeWebview(const Context& context, Completion& done) {
         auto url = args.string("url");
         args.finish();
         operations_.navigateWebview(context.from, url, std::move(done));
+    } else if (name == "show" || name == "hide") {
+        auto label = args.string("label");
+        args.finish();
+        operations_.setWebviewVisible(label, name == "show", std::move(done));
     } else if (name == "toggleDevtools") {
         args.finish();
         operations_.toggleDevtools(context.from, std::move(done));

@@ -63,6 +63,9 @@ public:
                                     const ChildWebviewOptions& options, Completion done) = 0;
     virtual void setWebviewSize(const std::string& label, Size physical, Completion done) = 0;
     virtual void closeWebview(const std::string& label, Completion done) = 0;
+    // Shows or hides a webview; its page keeps running while hidden, and showing its window again
+    // does not show a webview that was hidden.
+    virtual void setWebviewVisible(const std::string& label, bool visible, Completion done) = 0;
     virtual void toggleDevtools(const Requester& from, Completion done) = 0;
 
     // The requesting page asks to be taken to `url` in its own webview; refused (with a text) where

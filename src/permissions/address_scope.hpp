@@ -13,8 +13,8 @@ public:
     // "*" stands for any run of characters, "/" included ("https://*", "mailto:*").
     static AddressRule wildcard(std::string pattern);
     // "(http|https)://*.<domain>": http or https, a host strictly below `domain`, any port, path
-    // and query. Decided on the parsed address, so user information or a look-alike path cannot
-    // pass for the host.
+    // and query. The host must be written plainly (letters, digits, "-" and "."; no user
+    // information, percent-encoding or backslash), so that no parser can read another host in it.
     static AddressRule httpSubdomainOf(std::string domain);
 
     bool matches(std::string_view address) const;

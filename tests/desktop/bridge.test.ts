@@ -234,6 +234,100 @@ describe('child webviews and resize notifications', () => {
   });
 });
 
+describe('showing and hiding webviews', () => {
+  it('hides and shows a child webview and a window\'s own webview, leaving the window and the pages as they are', async () => {
+    const player = await startLauncher();
+    expect(
+      await request(player, 'webview.createWindow', {
+        label: 'probe',
+        options: { width: 600, height: 400, resizable: false, decorations: false, title: 'visibility probe' },
+      }),
+    ).toEqual({ ok: null });
+    const probe = await player.windowSized(600, 400);
+    // The window's own page is red all over; its child is green.
+    await player.usePage('probe');
+    await player.session.execute(
+      `const cover = document.createElement('div');
+       cover.style.cssText = 'position:fixed;inset:0;z-index:2147483647;background:rgb(255,0,0)';
+       document.documentElement.appendChild(cover);
+       window.__alive = 0;
+       setInterval(() => { window.__alive += 1; }, 50);
+       return null;`,
+    );
+    await player.usePage('login');
+    expect(
+      await request(player, 'webview.create', {
+        windowLabel: 'probe',
+        label: 'probe-child',
+        options: { url: 'data:text/html,<body style="margin:0;background:rgb(0,255,0)"></body>', x: 50, y: 40, width: 200, height: 100 },
+      }),
+    ).toEqual({ ok: null });
+    const { x: left, y: top } = probe.client;
+    const child: [number, number] = [left + 150, top + 90];
+    const own: [number, number] = [left + 450, top + 300];
+    const RED = /^(srgb|rgb)\(255,0,0\)$/;
+    const colours = async () => {
+      const [atChild, atOwn] = await pixels([child, own]);
+      return { child: GREEN.test(atChild) ? 'green' : RED.test(atChild) ? 'red' : 'other', own: RED.test(atOwn) ? 'red' : 'other' };
+    };
+    const showing = (wanted: { child: string; own: string }) =>
+      waitFor(`the probe window showing ${JSON.stringify(wanted)}`, async () => {
+        const now = await colours();
+        return now.child === wanted.child && now.own === wanted.own ? now : undefined;
+      });
+    await showing({ child: 'green', own: 'red' });
+
+    // A hidden child uncovers the page beneath it and stays a webview of its window.
+    expect(await request(player, 'webview.hide', { label: 'probe-child' })).toEqual({ ok: null });
+    await showing({ child: 'red', own: 'red' });
+    expect(await request(player, 'webview.list')).toEqual({
+      ok: expect.arrayContaining([{ label: 'probe-child', windowLabel: 'probe' }]),
+    });
+    // Showing its window (as the window helpers do for an existing window) leaves it hidden.
+    expect(await request(player, 'window.show', { label: 'probe' })).toEqual({ ok: null });
+    await sleep(500);
+    expect(await colours()).toEqual({ child: 'red', own: 'red' });
+    expect(await request(player, 'webview.show', { label: 'probe-child' })).toEqual({ ok: null });
+    await showing({ child: 'green', own: 'red' });
+
+    // The window's own webview: the window stays on screen without it, the child stays over it,
+    // and its page keeps running.
+    expect(await request(player, 'webview.hide', { label: 'probe' })).toEqual({ ok: null });
+    await showing({ child: 'green', own: 'other' });
+    expect(await x.isViewable(probe.id)).toBe(true);
+    await player.usePage('probe');
+    const alive = await player.session.execute<number>('return window.__alive');
+    await waitFor('the hidden page to keep running', async () =>
+      (await player.session.execute<number>('return window.__alive')) > alive ? true : undefined,
+    );
+    await player.usePage('login');
+    expect(await request(player, 'webview.show', { label: 'probe' })).toEqual({ ok: null });
+    await showing({ child: 'green', own: 'red' });
+
+    expect(await request(player, 'webview.hide', { label: 'nowhere' })).toEqual({ failed: 'webview not found: nowhere' });
+    expect(await request(player, 'webview.show', {})).toEqual({
+      failed: 'Invalid arguments for webview.show: arguments field "label" is missing',
+    });
+  });
+
+  it('refuses to place a child webview where its window cannot hold it', async () => {
+    const player = await startLauncher();
+    const create = (x: number, y: number, width = 100, height = 100) =>
+      request(player, 'webview.create', {
+        windowLabel: 'login',
+        label: 'misplaced',
+        options: { url: 'data:text/html,x', x, y, width, height },
+      });
+    expect(await create(-20, 0)).toEqual({
+      failed:
+        'Invalid arguments for webview.create: options field "x" is out of range: the offset from the window\'s left edge must be from 0 to 32767 pixels',
+    });
+    expect(await create(0, 40000)).toHaveProperty('failed', expect.stringContaining('options field "y" is out of range'));
+    expect(await create(0, 0, 70000)).toHaveProperty('failed', expect.stringContaining('options field "width" is out of range'));
+    expect(await request(player, 'webview.list')).toEqual({ ok: [{ label: 'login', windowLabel: 'login' }] });
+  });
+});
+
 describe('drag regions', () => {
   it('pressing on the launcher\'s drag region and moving the mouse moves the window', async () => {
     const player = await startLauncher();

@@ -33,6 +33,7 @@ public:
     }
     void setWebviewSize(const std::string& label, Size, Completion done) override { finish(label, std::move(done)); }
     void closeWebview(const std::string& label, Completion done) override { finish(label, std::move(done)); }
+    void setWebviewVisible(const std::string& label, bool, Completion done) override { finish(label, std::move(done)); }
     void toggleDevtools(const Requester& from, Completion done) override { finish(from.webviewLabel, std::move(done)); }
     void openWithDefaultHandler(const std::string& url, Completion done) override { finish(url, std::move(done)); }
 

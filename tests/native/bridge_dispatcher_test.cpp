@@ -65,6 +65,9 @@ public:
     void closeWebview(const std::string& label, Completion done) override {
         record("closeWebview", {{"label", label}}, std::move(done));
     }
+    void setWebviewVisible(const std::string& label, bool visible, Completion done) override {
+        record("setWebviewVisible", {{"label", label}, {"visible", visible}}, std::move(done));
+    }
     void toggleDevtools(const Requester& from, Completion done) override {
         record("toggleDevtools", {{"from", from.webviewLabel}}, std::move(done));
     }
@@ -144,6 +147,9 @@ TEST_F(DispatcherTest, RoutesEachOperationToTheShell) {
         {"webview.setSize", R"({"label":"webview_core","width":1439.6,"height":700})", "setWebviewSize",
          R"({"label":"webview_core","width":1440,"height":700})"},
         {"webview.close", R"({"label":"webview_core"})", "closeWebview", R"({"label":"webview_core"})"},
+        {"webview.hide", R"({"label":"webview_core"})", "setWebviewVisible", R"({"label":"webview_core","visible":false})"},
+        {"webview.show", R"({"label":"webview_core"})", "setWebviewVisible", R"({"label":"webview_core","visible":true})"},
+        {"webview.hide", R"({"label":"webview"})", "setWebviewVisible", R"({"label":"webview","visible":false})"},
         {"webview.toggleDevtools", "{}", "toggleDevtools", R"({"from":"login"})"},
         // The page moves only its own webview: it names no label.
         {"webview.navigate", R"({"url":"http://127.0.0.1:17805/lcuser/login.html"})", "navigateWebview",
@@ -191,7 +197,7 @@ TEST_F(DispatcherTest, RefusesUngrantedOperationsAndAnswersUnofferedOnesWithNotF
     }
     for (const char* operation : {"fetch.send", "app.version", "path.join", "menu.new", "tray.new", "image.new",
                                   "resources.close", "event.emit", "event.emitTo", "opener.revealItemInDir",
-                                  "webview.position", "webview.size", "webview.show", "webview.hide",
+                                  "webview.position", "webview.size",
                                   "window.create", "window.availableMonitors", "window.cursorPosition"}) {
         EXPECT_EQ(errorOf(send(operation, json::object())), std::string("Command ") + operation + " not found");
     }
@@ -234,6 +240,10 @@ TEST_F(DispatcherTest, RefusesArgumentsItCannotReadWithATextNamingTheProblem) {
         {"webview.create", {{"windowLabel", "webview"}, {"label", "c"}, {"options", {{"x", 0}, {"y", 0}, {"width", 1}, {"height", 1}}}}, "field \"url\" is missing"},
         {"webview.create", {{"windowLabel", "webview"}, {"label", "c"}, {"options", {{"url", "u"}, {"x", 0}, {"y", 0}, {"width", -1}, {"height", 1}}}}, "out of range"},
         {"webview.setSize", {{"label", "c"}, {"width", 1e300}, {"height", 1}}, "field \"width\" must be a number from 0"},
+        {"webview.setSize", {{"label", "c"}, {"width", 40000}, {"height", 1}}, "field \"width\" must be a number from 0 to 32767"},
+        {"webview.createWindow", {{"label", "x"}, {"options", {{"height", 32768}}}}, "field \"height\" must be a number from 1 to 32767"},
+        {"webview.show", json::object(), "field \"label\" is missing"},
+        {"webview.hide", {{"label", "webview_core"}, {"animate", true}}, "field \"animate\" is not known"},
         {"webview.setSize", {{"label", "c"}, {"width", 10}}, "field \"height\" is missing"},
         {"event.listen", {{"event", "window:resized"}, {"target", "login"}}, "field \"handler\" is missing"},
         {"event.listen", {{"event", "window:resized"}, {"target", "login"}, {"handler", -1}}, "field \"handler\" must be an integer"},
@@ -250,6 +260,45 @@ TEST_F(DispatcherTest, RefusesArgumentsItCannotReadWithATextNamingTheProblem) {
         EXPECT_NE(text.find(expected), std::string::npos) << text;
     }
     EXPECT_TRUE(shell.calls.empty());
+}
+
+// A child webview is placed by GTK margins (16-bit, never negative) and sized within what the
+// window system holds: anything else is refused with a text that names the field and its range.
+TEST_F(DispatcherTest, PlacesChildWebviewsOnlyWhereTheWindowCanHoldThem) {
+    struct Placement {
+        double x, y, width, height;
+        std::string problem;  // empty: accepted
+    };
+    const Placement cases[] = {
+        {0, 0, 1440, 700, ""},
+        {0.4, 12.5, 0, 0, ""},
+        {32767, 32767, 32767, 32767, ""},
+        {-1, 0, 100, 100, "options field \"x\" is out of range: the offset from the window's left edge must be from 0 to 32767 pixels"},
+        {0, -0.5, 100, 100, "options field \"y\" is out of range: the offset from the window's top edge must be from 0 to 32767 pixels"},
+        {-100000, 0, 100, 100, "options field \"x\" is out of range"},
+        {32768, 0, 100, 100, "options field \"x\" is out of range"},
+        {0, 100000, 100, 100, "options field \"y\" is out of range"},
+        {0, 0, 32768, 100, "options field \"width\" is out of range: the width must be from 0 to 32767 pixels"},
+        {0, 0, 100, 1e9, "options field \"height\" is out of range: the height must be from 0 to 32767 pixels"},
+        {0, 0, -1, 100, "options field \"width\" is out of range"},
+    };
+    for (const auto& [x, y, width, height, problem] : cases) {
+        shell.calls.clear();
+        const json options = {{"url", "http://127.0.0.1:17801/game"}, {"x", x}, {"y", y}, {"width", width}, {"height", height}};
+        const auto reply = send("webview.create", {{"windowLabel", "webview"}, {"label", "webview_core"}, {"options", options}});
+        const std::string where = options.dump();
+        if (problem.empty()) {
+            EXPECT_EQ(reply["ok"], true) << where << " " << errorOf(reply);
+            ASSERT_EQ(shell.calls.size(), 1u) << where;
+            EXPECT_EQ(shell.calls[0].detail["x"], x);
+            EXPECT_EQ(shell.calls[0].detail["height"], height);
+        } else {
+            EXPECT_EQ(reply["ok"], false) << where;
+            EXPECT_NE(errorOf(reply).find("Invalid arguments for webview.create: " + problem), std::string::npos)
+                << errorOf(reply);
+            EXPECT_TRUE(shell.calls.empty()) << where;
+        }
+    }
 }
 
 TEST_F(DispatcherTest, AnswersMalformedMessagesExactlyOnce) {

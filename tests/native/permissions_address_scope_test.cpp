@@ -67,6 +67,43 @@ TEST(AddressScope, FetchScopeAllowsSubdomainsOfThePlatformDomainOnly) {
     for (const auto& [address, allowed] : cases) EXPECT_EQ(fetchScope().allows(address), allowed) << address;
 }
 
+// Addresses whose host a lenient parser reads differently from a browser: percent-encoded or
+// backslash-separated hosts, user information, and other characters no host name holds. Only
+// plain host names (letters, digits, "-", ".") with an optional numeric port are in scope.
+TEST(AddressScope, FetchScopeRefusesAuthoritiesThatHideAnotherHost) {
+    const Case cases[] = {
+        {"https://evil.com%2F.lichuan.localhost/", false},      // decodes to "evil.com/.lichuan..."
+        {"https://evil.com%2f.lichuan.localhost/", false},
+        {"https://evil.com%5C.lichuan.localhost/", false},      // an encoded backslash
+        {"https://a%2Elichuan.localhost/", false},              // an encoded dot
+        {"https://%61.lichuan.localhost/", false},              // even an encoded letter
+        {"https://evil.com\\.lichuan.localhost/", false},       // browsers end the host at "\"
+        {"https://evil.com\\@a.lichuan.localhost/", false},
+        {"https://a.lichuan.localhost\\@evil.com/", false},
+        {"https://:@a.lichuan.localhost/", false},              // empty user information
+        {"https://@a.lichuan.localhost/", false},
+        {"https://a.lichuan.localhost:80@evil.com/", false},
+        {"https://evil.com#.lichuan.localhost/", false},
+        {"https://evil.com?.lichuan.localhost/", false},
+        {"https://evil.com;.lichuan.localhost/", false},
+        {"https://evil.com,.lichuan.localhost/", false},
+        {"https://evil.com!.lichuan.localhost/", false},
+        {"https://evil_com.lichuan.localhost/", false},
+        {"https://evil com.lichuan.localhost/", false},
+        {"https://[::1].lichuan.localhost/", false},
+        {"https://a.lichuan.localhost:x/", false},              // a port is digits only
+        {"https://a.lichuan.localhost:99999/", false},
+        {"https://a.lichuan.localhost:443:80/", false},
+        {"https://a.lichuan.localhost./", false},               // a trailing dot is another name
+        {"https://\xE4\xB8\xAD.lichuan.localhost/", false},     // raw UTF-8
+        // Plain hosts stay in scope, with or without port, path, query and fragment.
+        {"https://a-b.c9.lichuan.localhost:17801/p%20q?x=%2F#f", true},
+        {"http://A.LiChuan.LocalHost", true},
+        {"https://a.lichuan.localhost/x\\y", true},             // after the host a "\" is only a path
+    };
+    for (const auto& [address, allowed] : cases) EXPECT_EQ(fetchScope().allows(address), allowed) << address;
+}
+
 TEST(AddressScope, DenyRulesOverrideAllowRules) {
     const AddressScope scope{{AddressRule::wildcard("https://*")}, {AddressRule::wildcard("https://bad.example/*")}};
     EXPECT_TRUE(scope.allows("https://good.example/"));

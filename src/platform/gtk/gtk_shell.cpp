@@ -167,6 +167,22 @@ void GtkShell::closeWebview(const std::string& label, bridge::Completion done) {
     done(OperationResult::success());
 }
 
+void GtkShell::setWebviewVisible(const std::string& label, bool visible, bridge::Completion done) {
+    auto [_, view] = findView(label);
+    if (view == nullptr) {
+        done(OperationResult::failure("webview not found: " + label));
+        return;
+    }
+    // Only the view's widget changes, for a window's own webview too: its window stays as it is
+    // (hiding windows is window.hide). A hidden view opts out of gtk_widget_show_all, so showing
+    // its window again (window.show) leaves it hidden until webview.show.
+    GtkWidget* widget = view->widget();
+    gtk_widget_set_no_show_all(widget, visible ? FALSE : TRUE);
+    if (visible) gtk_widget_show(widget);
+    else gtk_widget_hide(widget);
+    done(OperationResult::success());
+}
+
 void GtkShell::toggleDevtools(const bridge::Requester& from, bridge::Completion done) {
     auto [_, view] = findView(from.webviewLabel);
     if (view == nullptr || !view->toggleInspector()) {

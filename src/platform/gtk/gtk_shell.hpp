@@ -44,6 +44,7 @@ public:
                             const bridge::ChildWebviewOptions& options, bridge::Completion done) override;
     void setWebviewSize(const std::string& label, bridge::Size physical, bridge::Completion done) override;
     void closeWebview(const std::string& label, bridge::Completion done) override;
+    void setWebviewVisible(const std::string& label, bool visible, bridge::Completion done) override;
     void toggleDevtools(const bridge::Requester& from, bridge::Completion done) override;
     void openWithDefaultHandler(const std::string& url, bridge::Completion done) override;
     void navigateWebview(const bridge::Requester& from, const std::string& url, bridge::Completion done) override;

@@ -1,0 +1,23 @@
+#pragma once
+// The process from entry to exit status: registers the services, builds ShellContext on a
+// start-up thread with an 8 MiB stack, then starts the application on the main thread.
+
+#include <functional>
+#include <memory>
+
+#include "app/shell_context.hpp"
+#include "platform/platform.hpp"
+#include "single_instance/handover_message.hpp"
+
+namespace hxqd::app {
+
+using PlatformFactory = std::function<std::unique_ptr<platform::Platform>()>;
+// Throws to report that the context cannot be built.
+using ContextBuilder = std::function<std::unique_ptr<ShellContext>()>;
+
+// Returns the exit status: that of the application, or 101 when the context could not be built.
+// Aborts when the start-up thread or the application cannot be started.
+int runProcess(const PlatformFactory& makePlatform, single_instance::SecondLaunch thisLaunch,
+               const ContextBuilder& buildContext);
+
+}  // namespace hxqd::app
