@@ -278,7 +278,7 @@ describe('banner carousel', () => {
           if (!slide.classList.contains('banner_slide') || event.propertyName !== 'transform') return;
           const index = [...slide.parentElement!.children].indexOf(slide);
           const transition = slide.getAnimations().find((animation) => (animation as CSSTransition).transitionProperty === 'transform');
-          const ends = transition!.effect!.getKeyframes().map((frame) => String(frame.transform));
+          const ends = (transition!.effect as KeyframeEffect).getKeyframes().map((frame) => String(frame.transform));
           motions.push(`${index}: ${ends.join(' -> ')}`);
         });
       });
