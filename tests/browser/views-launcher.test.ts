@@ -258,6 +258,43 @@ describe('launcher behaviour', () => {
   });
 });
 
+describe('banner carousel', () => {
+  it('slides every banner in from the right, the wrap from the last to the first included', async () => {
+    const picture = fe.settings.hosts.picture;
+    const banners = [
+      { id: 1, url: `${picture}/uploads/banners/banner-dawn-citadel.png` },
+      { id: 2, url: `${picture}/uploads/banners/banner-jade-river.png` },
+    ];
+    page = await openLauncher(async (launcher) => {
+      await launcher.route(/\/material(\?|$)/, (route) =>
+        route.fulfill({ json: { code: 0, data: banners }, headers: corsHeaders(route.request().headers()) }),
+      );
+      // Every sideways motion a slide starts: which slide, from where to where (in % of the band).
+      await launcher.addInitScript(() => {
+        const motions: string[] = [];
+        Object.assign(window, { slideMotions: motions });
+        document.addEventListener('transitionrun', (event) => {
+          const slide = event.target as HTMLElement;
+          if (!slide.classList.contains('banner_slide') || event.propertyName !== 'transform') return;
+          const index = [...slide.parentElement!.children].indexOf(slide);
+          const transition = slide.getAnimations().find((animation) => (animation as CSSTransition).transitionProperty === 'transform');
+          const ends = (transition!.effect as KeyframeEffect).getKeyframes().map((frame) => String(frame.transform));
+          motions.push(`${index}: ${ends.join(' -> ')}`);
+        });
+      });
+    });
+    const activeDot = () => page.locator('.banner_dot').evaluateAll((dots) => dots.findIndex((dot) => dot.classList.contains('banner_dot_active')));
+    expect(await page.locator('.banner img').count()).toBe(2);
+    await expect.poll(activeDot, { timeout: 10_000 }).toBe(1);
+    await expect.poll(activeDot, { timeout: 10_000 }).toBe(0);
+    await expect.poll(() => page.evaluate(() => (window as unknown as { slideMotions: string[] }).slideMotions.length)).toBe(4);
+    const motions = await page.evaluate(() => (window as unknown as { slideMotions: string[] }).slideMotions);
+    // The first move, then the wrap: the slide going back to wait on the right does so unseen.
+    expect(motions.slice(0, 2).sort()).toEqual(['0: translateX(0%) -> translateX(-100%)', '1: translateX(100%) -> translateX(0%)']);
+    expect(motions.slice(2).sort()).toEqual(['0: translateX(100%) -> translateX(0%)', '1: translateX(0%) -> translateX(-100%)']);
+  });
+});
+
 /** CORS answer for a route fulfilled in place of the platform (credentialed, from the page). */
 function corsHeaders(request: Record<string, string>): Record<string, string> {
   return {

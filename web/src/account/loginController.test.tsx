@@ -25,7 +25,7 @@ vi.mock('../components/ui/notice-dialog/noticeDialog', () => ({ showNoticeDialog
 vi.mock('./portalLogin', () => ({ openPortalLogin: mocks.openPortalLogin }));
 
 import { isLoginText, LoginFailure, serviceErrorText, useLoginController, type LoginForm } from './loginController';
-import { rememberUsername, saveSession } from './sessionStore';
+import { loadSession, rememberUsername, saveSession } from './sessionStore';
 
 const LAUNCH_PATH =
   '/index.html?ad_platform=wb&gameid=r58kqa2nvw3pe0zt9h00&referfrom=lcsingle_exe&account_id=Q7K&type=%E5%BE%AE%E7%AB%AF';
@@ -102,6 +102,9 @@ describe('serviceErrorText', () => {
     ['empty details', failure(400, { error_code: 9, details: [] }), '注册失败'],
     ['no reply body', failure(0), '注册失败'],
     ['a last detail without message', failure(400, { details: [{ message: 'one' }, {}] }), '注册失败'],
+    ['a last detail with an empty message', failure(400, { details: [{ message: '' }] }), '注册失败'],
+    ['a last detail with a number as message', failure(400, { details: [{ message: 4010 }] }), '4010'],
+    ['a last detail with 0 as message', failure(400, { details: [{ message: 0 }] }), '0'],
     ['not a failure at all', undefined, '注册失败'],
   ])('%s', (_label, given, text) => {
     expect(serviceErrorText(given, '注册失败')).toBe(text);
@@ -300,6 +303,29 @@ describe('fastLogin', () => {
     await act(async () => {});
     expect(mocks.reportLogin).not.toHaveBeenCalled();
     expect(localStorage.getItem('local_userid')).toBeNull();
+  });
+
+  // A sign-in that ends without both ids must not leave another account's stored session behind,
+  // to be entered at the next start.
+  it.each([
+    ['sign-up', 'no "sessionid"', { user_id: 8 }],
+    ['sign-up', 'no "user_id"', { sessionid: 'S-8' }],
+    ['sign-up', 'an empty "sessionid"', { user_id: 8, sessionid: '' }],
+    ['sign-up', 'a null "user_id"', { user_id: null, sessionid: 'S-8' }],
+    ['sign-in', 'no "sessionid"', { user_id: 8 }],
+  ])('with remember ticked, a %s reply with %s leaves no stored session', async (step, _label, reply) => {
+    saveSession({ userid: 7, sessionid: 'S-7' });
+    if (step === 'sign-in') {
+      mocks.signUp.mockRejectedValue(failure(400, { error_code: 6 }));
+      mocks.signIn.mockResolvedValue(reply);
+    } else mocks.signUp.mockResolvedValue(reply);
+    const { result } = mountController({ remember: true });
+    // The stored session enters the game at start; the sign-in that follows replaces it.
+    await waitFor(() => expect(onDone).toHaveBeenCalledTimes(1));
+    await act(() => result.current.controller.fastLogin({ username: 'player02', password: 'secret2' }));
+    await act(async () => {});
+    expect(loadSession()).toBeUndefined();
+    expect(mocks.reportLogin).toHaveBeenCalledTimes(1);
   });
 });
 

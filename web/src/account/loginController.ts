@@ -7,6 +7,7 @@ import { useCallback, useEffect, useRef, useState } from 'react';
 import type { UseFormReturn } from 'react-hook-form';
 import { settings } from '../config/settings';
 import { loginReportBody, reportLogin } from '../platform/contentServices';
+import { failureText } from '../platform/platformClient';
 import { buildGameRunUrl, gameConfig, getAttributionParams, mergeUrlQuery } from '../platform/launchParams';
 import { openOrFocusWindow, type WindowOptions } from '../shell/windows';
 import { showErrorToast } from '../components/ui/toast/toast';
@@ -14,7 +15,7 @@ import { showNoticeDialog } from '../components/ui/notice-dialog/noticeDialog';
 import { createAccountClient, type SessionReply } from './accountClient';
 import { providerIdOf, useProviderSignIn, type AuthProviderId, type AuthProviderName } from './providerSignIn';
 import { openPortalLogin } from './portalLogin';
-import { loadSession, loadUsername, rememberUsername, saveSession, type StoredValue } from './sessionStore';
+import { clearSession, loadSession, loadUsername, rememberUsername, saveSession, type StoredValue } from './sessionStore';
 
 export interface LoginForm {
   username: string;
@@ -58,8 +59,7 @@ function errorCode(failure: unknown): number | undefined {
 export function serviceErrorText(failure: unknown, fallback: string): string {
   const details = replyBody(failure)?.details;
   if (!Array.isArray(details) || details.length === 0) return fallback;
-  const message = (details[details.length - 1] as { message?: unknown } | null)?.message;
-  return typeof message === 'string' && message !== '' ? message : fallback;
+  return failureText((details[details.length - 1] as { message?: unknown } | null)?.message, fallback);
 }
 
 function isBlank(value: StoredValue | undefined | null): boolean {
@@ -123,9 +123,11 @@ export function useLoginController(form: UseFormReturn<LoginForm>, onDone: () =>
 
   const acceptSession = useCallback((userid: StoredValue | undefined, sessionid: StoredValue | undefined) => {
     current.current = { userid, sessionid };
-    if (latest.current.form.getValues('remember') && !isBlank(userid) && !isBlank(sessionid)) {
-      saveSession({ userid: userid as StoredValue, sessionid: sessionid as StoredValue });
-    }
+    if (!latest.current.form.getValues('remember')) return;
+    // A reply without both ids stores no session, and must not leave an earlier one (perhaps of
+    // another account) to be entered at the next start.
+    if (isBlank(userid) || isBlank(sessionid)) clearSession();
+    else saveSession({ userid: userid as StoredValue, sessionid: sessionid as StoredValue });
   }, []);
 
   const { getAuthUrl } = useProviderSignIn({

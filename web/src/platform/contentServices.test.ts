@@ -55,6 +55,9 @@ describe('advertising reports', () => {
     ],
     ['game_id preferred, key without value as null', '?gameid=G1&game_id=G7&plan_id', (land: string) => ({ plan_id: null, game_id: 'G7', land_url: land })],
     ['empty game_id falls back to gameid', '?gameid=G1&game_id=', (land: string) => ({ game_id: 'G1', land_url: land })],
+    ['empty game_id and no gameid', '?game_id=', (land: string) => ({ land_url: land })],
+    ['empty game_id and empty gameid', '?gameid=&game_id=', (land: string) => ({ land_url: land })],
+    ['empty game_id and gameid without value', '?game_id=&gameid', (land: string) => ({ land_url: land })],
     ['no game id, no type', '?bd_vid=b', (land: string) => ({ bd_vid: 'b', land_url: land })],
   ])('landing body: %s', (_name, search, expected) => {
     visit(search);

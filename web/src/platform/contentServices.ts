@@ -47,14 +47,15 @@ function toAdService(extra: RequestSettings = {}): RequestSettings {
 
 /**
  * The landing report's body for the current page address: the attribution set (a key without a
- * value as null), then game_id, land_url and page_type.
+ * value as null), then game_id (game_id, else gameid; left out when neither has a value, an empty
+ * text included), land_url and page_type.
  */
 export function landingReportBody(): Record<string, unknown> {
   const params = getLaunchParams();
   const body: Record<string, unknown> = {};
   for (const [key, value] of Object.entries(getAttributionParams())) body[key] = value ?? null;
-  const gameId = isNonEmpty(params.game_id) ? params.game_id : (params.gameid ?? params.game_id);
-  if (gameId !== undefined && gameId !== null) body.game_id = gameId;
+  const gameId = [params.game_id, params.gameid].find(isNonEmpty);
+  if (gameId !== undefined) body.game_id = gameId;
   body.land_url = window.location.href;
   if (params.type !== undefined) body.page_type = params.type;
   return body;

@@ -168,6 +168,10 @@ describe('reply envelope', () => {
     ['result other than 0', { result: 3, message: 'by result' }, 'by result'],
     ['result with empty message', { result: 3, message: '' }, '网络请求错误'],
     ['ret other than 200 uses msg', { ret: 500, msg: 'by ret', message: 'not this' }, 'by ret'],
+    ['code with a number as message', { code: 5, message: 4010 }, '4010'],
+    ['ret with 0 as msg', { ret: 500, msg: 0 }, '0'],
+    ['result with a record as message', { result: 3, message: { reason: 'x' } }, '{"reason":"x"}'],
+    ['code with a null message', { code: 5, message: null }, '网络请求错误'],
   ])('failure: %s', async (_name, body, toast) => {
     reply = { body };
     await failureOf(platformClient.get('/e', {}, at()));

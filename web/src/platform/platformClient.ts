@@ -140,8 +140,13 @@ function isRecord(value: unknown): value is Record<string, unknown> {
   return typeof value === 'object' && value !== null && !Array.isArray(value);
 }
 
-function failureText(message: unknown): string {
-  return typeof message === 'string' && message !== '' ? message : FALLBACK_ERROR_TEXT;
+/**
+ * A failure's message as the text shown for it: a message that is not text (a number code, say)
+ * is still shown, as text; only a missing or empty one gives way to `fallback`.
+ */
+export function failureText(message: unknown, fallback: string = FALLBACK_ERROR_TEXT): string {
+  if (message === undefined || message === null || message === '') return fallback;
+  return typeof message === 'object' ? JSON.stringify(message) : String(message);
 }
 
 /** Applies the platform's reply rules, in their order; throws the envelope failure. */

@@ -89,7 +89,6 @@ describe('LauncherView', () => {
     expect([...filled.container.querySelectorAll('.banner_slide img')].map((image) => image.getAttribute('src'))).toEqual([
       'a.png',
       'b.png',
-      'a.png', // the copy that lets the carousel wrap round
     ]);
     expect(filled.container.querySelector('.news_item')!.textContent).toBe('公告新闻03-05');
   });
