@@ -129,7 +129,11 @@ describe('requests from the front end', () => {
 describe('pages that are not the front end', () => {
   it('a remote page in a front-end window has neither the bridge nor the message handler', async () => {
     const player = await startLauncher();
-    await player.session.execute('location.href = arguments[0]; return null;', PORTAL_LOGIN);
+    // The launcher's page asks the shell to take it to the portal, as its risk dialog does.
+    await player.session.execute(
+      "window.__HXQD__.request('webview.navigate', { url: arguments[0] }); return null;",
+      `${PORTAL_LOGIN}?redirect_url=${encodeURIComponent(`${settings.hosts.web}/gamerun`)}`,
+    );
     await player.usePageWhere('the portal login page', (page) => page.url.startsWith(PORTAL_LOGIN));
     const reach = await player.session.execute<{ bridge: string; handler: boolean }>(
       "return { bridge: typeof window.__HXQD__, handler: !!(window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.hxqd) };",
@@ -137,14 +141,17 @@ describe('pages that are not the front end', () => {
     expect(reach).toEqual({ bridge: 'undefined', handler: false });
   });
 
+  // A front-end window loads no frames at all (its navigations are the shell's); the frame's
+  // initial document, of the page's own origin, still gets nothing from the relay.
   it('a frame of the front end cannot hand the relay a port of its own', async () => {
     const player = await startLauncher();
     const launcher = await launcherWindow(player);
-    const outcome = await player.session.executeAsync<{ frameBridge: string; frameHandler: boolean; reply: unknown }>(
+    const outcome = await player.session.executeAsync<{ frameAddress: string; frameBridge: string; frameHandler: boolean; reply: unknown }>(
       `const done = arguments[arguments.length - 1];
        const frame = document.createElement('iframe');
        frame.src = '/index.html?frame=1';
-       frame.onload = () => {
+       document.body.appendChild(frame);
+       setTimeout(() => {
          const w = frame.contentWindow;
          const channel = new w.MessageChannel();
          let reply = 'no reply';
@@ -152,14 +159,14 @@ describe('pages that are not the front end', () => {
          w.parent.postMessage({ hxqdBridgePort: true }, '*', [channel.port2]);
          channel.port1.postMessage({ id: 1, message: JSON.stringify({ id: 1, op: 'window.minimize', args: { label: 'login' } }) });
          setTimeout(() => done({
+           frameAddress: w.location.href,
            frameBridge: typeof w.__HXQD__,
            frameHandler: !!(w.webkit && w.webkit.messageHandlers && w.webkit.messageHandlers.hxqd),
            reply,
          }), 1500);
-       };
-       document.body.appendChild(frame);`,
+       }, 1000);`,
     );
-    expect(outcome).toEqual({ frameBridge: 'undefined', frameHandler: false, reply: 'no reply' });
+    expect(outcome).toEqual({ frameAddress: 'about:blank', frameBridge: 'undefined', frameHandler: false, reply: 'no reply' });
     expect(await x.isMinimized(launcher)).toBe(false);
     // The launcher's own bridge still works.
     expect(await request(player, 'window.list')).toEqual({ ok: ['login'] });
