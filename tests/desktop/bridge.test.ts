@@ -242,8 +242,11 @@ describe('child webviews and resize notifications', () => {
 });
 
 describe('showing and hiding webviews', () => {
-  it('hides and shows a child webview and a window\'s own webview, leaving the window and the pages as they are', async () => {
-    const player = await startLauncher();
+  const RED = /^(srgb|rgb)\(255,0,0\)$/;
+  type Colours = { child: string; own: string };
+
+  /** A 600x400 window `probe` whose own page is red all over, with a green child `probe-child` at (50, 40). */
+  async function openProbeWithChild(player: Player) {
     expect(
       await request(player, 'webview.createWindow', {
         label: 'probe',
@@ -251,7 +254,6 @@ describe('showing and hiding webviews', () => {
       }),
     ).toEqual({ ok: null });
     const probe = await player.windowSized(600, 400);
-    // The window's own page is red all over; its child is green.
     await player.usePage('probe');
     await player.session.execute(
       `const cover = document.createElement('div');
@@ -270,21 +272,24 @@ describe('showing and hiding webviews', () => {
       }),
     ).toEqual({ ok: null });
     const { x: left, y: top } = probe.client;
-    const child: [number, number] = [left + 150, top + 90];
-    const own: [number, number] = [left + 450, top + 300];
-    const RED = /^(srgb|rgb)\(255,0,0\)$/;
-    const colours = async () => {
-      const [atChild, atOwn] = await pixels([child, own]);
+    // One point inside the child, one on the window's own page.
+    const colours = async (): Promise<Colours> => {
+      const [atChild, atOwn] = await pixels([[left + 150, top + 90], [left + 450, top + 300]]);
       return { child: GREEN.test(atChild) ? 'green' : RED.test(atChild) ? 'red' : 'other', own: RED.test(atOwn) ? 'red' : 'other' };
     };
-    const showing = (wanted: { child: string; own: string }) =>
+    const showing = (wanted: Colours) =>
       waitFor(`the probe window showing ${JSON.stringify(wanted)}`, async () => {
         const now = await colours();
         return now.child === wanted.child && now.own === wanted.own ? now : undefined;
       });
     await showing({ child: 'green', own: 'red' });
+    return { probe, colours, showing };
+  }
 
-    // A hidden child uncovers the page beneath it and stays a webview of its window.
+  it('a hidden child webview uncovers its window\'s page and stays hidden when the window is shown again', async () => {
+    const player = await startLauncher();
+    const { colours, showing } = await openProbeWithChild(player);
+
     expect(await request(player, 'webview.hide', { label: 'probe-child' })).toEqual({ ok: null });
     await showing({ child: 'red', own: 'red' });
     expect(await request(player, 'webview.list')).toEqual({
@@ -294,11 +299,15 @@ describe('showing and hiding webviews', () => {
     expect(await request(player, 'window.show', { label: 'probe' })).toEqual({ ok: null });
     await sleep(500);
     expect(await colours()).toEqual({ child: 'red', own: 'red' });
+
     expect(await request(player, 'webview.show', { label: 'probe-child' })).toEqual({ ok: null });
     await showing({ child: 'green', own: 'red' });
+  });
 
-    // The window's own webview: the window stays on screen without it, the child stays over it,
-    // and its page keeps running.
+  it('hiding a window\'s own webview leaves the window, its child and its running page', async () => {
+    const player = await startLauncher();
+    const { probe, showing } = await openProbeWithChild(player);
+
     expect(await request(player, 'webview.hide', { label: 'probe' })).toEqual({ ok: null });
     await showing({ child: 'green', own: 'other' });
     expect(await x.isViewable(probe.id)).toBe(true);
