@@ -9,15 +9,16 @@
 // (bench/run.sh builds what is needed and runs this on a private X desktop in a network namespace
 // of its own.) --quick: 2 rounds, a 10 s idle window, 3 second launches per round.
 import { execFile } from 'node:child_process';
-import { existsSync } from 'node:fs';
+import { existsSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { parseArgs, promisify } from 'node:util';
 import { startSimulator, type Simulator } from '../tools/platform-sim/client.ts';
 import { repoRoot } from '../tools/settings.ts';
 import { freshProfile, type Profile } from '../tests/e2e/support/program.ts';
-import { gameWindowMemory } from './support/game-window.ts';
+import { drivenRun, type DrivenRun } from './support/driven.ts';
 import { cpuSecondsBetween, cpuTicks, memoryOf, processTree, stop, timedRun, type Memory } from './support/processes.ts';
-import { servingRatio } from './support/serving.ts';
+import { servingRatio, type ServingTimes } from './support/serving.ts';
 import { shippedSizes } from './support/sizes.ts';
 import { startLauncher, startReference, type Started } from './support/starts.ts';
 import { median, table, type Figure } from './support/stats.ts';
@@ -60,8 +61,8 @@ interface Round {
   program: Run;
   secondLaunchMs: number;
   librariesOnlyMs: number;
-  gameWindow: Memory;
-  serving: { serveUs: number; plainUs: number; ratio: number };
+  driven: DrivenRun;
+  serving: ServingTimes;
 }
 
 /** Keeps the pointer off the carousel (which pauses under it) and off every window. */
@@ -139,15 +140,15 @@ async function round(sim: Simulator, index: number): Promise<Round> {
     program = await runProgram();
     reference = await runReference();
   }
-  const gameProfile = freshProfile();
-  let gameWindow: Memory;
+  const drivenProfile = freshProfile();
+  let driven: DrivenRun;
   try {
-    gameWindow = await gameWindowMemory(gameProfile, sim, SETTLE_MS);
+    driven = await drivenRun(drivenProfile, sim, SETTLE_MS);
   } finally {
-    await gameProfile.remove();
+    await drivenProfile.remove();
   }
   const serving = await servingRatio(SERVING, SERVING_MIN_SECONDS);
-  return { reference, program, ...handover, gameWindow, serving };
+  return { reference, program, ...handover, driven, serving };
 }
 
 function describe(r: Round, index: number): string {
@@ -155,9 +156,10 @@ function describe(r: Round, index: number): string {
     `round ${index}:`,
     `  reference: first request ${r.reference.firstRequestMs} ms, PSS ${r.reference.memory.pssMiB.toFixed(0)} MiB, idle ${(100 * r.reference.idleShare).toFixed(1)} % (${r.reference.memory.byProcess})`,
     `  program:   first request ${r.program.firstRequestMs} ms, PSS ${r.program.memory.pssMiB.toFixed(0)} MiB, idle ${(100 * r.program.idleShare).toFixed(1)} % (${r.program.memory.byProcess})`,
-    `  game window PSS ${r.gameWindow.pssMiB.toFixed(0)} MiB (${r.gameWindow.byProcess})`,
+    `  game window PSS ${r.driven.gameWindow.pssMiB.toFixed(0)} MiB (${r.driven.gameWindow.byProcess})`,
+    `  carousel slide: ${r.driven.slide.frames} frames in ${r.driven.slide.durationMs.toFixed(0)} ms, longest frame interval ${r.driven.slide.longestGapMs.toFixed(1)} ms`,
     `  second launch ${r.secondLaunchMs.toFixed(1)} ms, libraries only ${r.librariesOnlyMs.toFixed(1)} ms`,
-    `  serving ${r.serving.serveUs.toFixed(0)} µs, plain brotli ${r.serving.plainUs.toFixed(0)} µs`,
+    `  serving ${r.serving.serveUs.toFixed(0)} µs, plain brotli ${r.serving.plainUs.toFixed(0)} µs (into warm buffers ${r.serving.warmUs.toFixed(0)} µs)`,
   ].join('\n');
 }
 
@@ -186,9 +188,9 @@ function figures(rounds: Round[]): Figure[] {
     {
       name: 'memory (PSS), game window on the stand-in game page',
       measure: 'program ÷ reference',
-      values: rounds.map((r) => r.gameWindow.pssMiB / r.reference.memory.pssMiB),
+      values: rounds.map((r) => r.driven.gameWindow.pssMiB / r.reference.memory.pssMiB),
       digits: 2,
-      context: `program ${m(rounds.map((r) => r.gameWindow.pssMiB))} MiB (automation build)`,
+      context: `program ${m(rounds.map((r) => r.driven.gameWindow.pssMiB))} MiB (automation build)`,
     },
     {
       name: 'start to first request',
@@ -212,7 +214,20 @@ function figures(rounds: Round[]): Figure[] {
       values: rounds.map((r) => r.serving.ratio),
       atMost: 1.1,
       digits: 2,
-      context: `serving ${m(rounds.map((r) => r.serving.serveUs))} µs, plain brotli ${m(rounds.map((r) => r.serving.plainUs))} µs per pass over all assets`,
+      context: `serving ${m(rounds.map((r) => r.serving.serveUs))} µs, plain brotli into new buffers ${m(rounds.map((r) => r.serving.plainUs))} µs, into warm buffers ${m(rounds.map((r) => r.serving.warmUs))} µs, processor time per pass over all assets`,
+    },
+    {
+      name: 'carousel: frames in which the track moved during one 500 ms slide',
+      measure: 'frames',
+      values: rounds.map((r) => r.driven.slide.frames),
+      digits: 0,
+      context: `slide from last still frame to first still frame ${m(rounds.map((r) => r.driven.slide.durationMs))} ms (automation build)`,
+    },
+    {
+      name: 'carousel: longest interval between frames during the slide',
+      measure: 'ms',
+      values: rounds.map((r) => r.driven.slide.longestGapMs),
+      digits: 1,
     },
     ...sizes.map((s) => ({ name: `${s.what} size`, measure: 'bytes', values: [s.bytes], atMost: s.budget, digits: 0 })),
   ];
@@ -222,7 +237,10 @@ async function main(): Promise<void> {
   for (const file of [PROGRAM, REFERENCE, LIBRARIES_ONLY, SERVING]) {
     if (!existsSync(file)) throw new Error(`${file} is missing: run bench/run.sh, which builds it`);
   }
-  const sim = await startSimulator();
+  // In a network namespace of its own (isolated.sh) the simulator's ports are this run's alone: it
+  // need not queue behind other suites for the machine-wide lock, nor hold it for the whole run.
+  const ownLock = join(tmpdir(), `hxqd-bench-sim-${process.pid}.lock`);
+  const sim = await startSimulator(process.env.HXQD_E2E_ISOLATED === '1' ? { lockFile: ownLock } : {});
   const rounds: Round[] = [];
   try {
     // One start of each first, not counted: the file cache then holds both as on a machine where
@@ -235,6 +253,7 @@ async function main(): Promise<void> {
     }
   } finally {
     await sim.stop();
+    rmSync(ownLock, { force: true });
   }
   const all = figures(rounds);
   console.log(`\n${ROUNDS} rounds, idle window ${IDLE_MS / 1000} s, ${SECOND_LAUNCHES} second launches per round\n`);

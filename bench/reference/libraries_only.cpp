@@ -1,3 +1,3 @@
-// Loads the libraries the program is linked against (the build links them as needed or not) and
-// ends at once: the floor under the cost of a second launch, which hands over and ends.
+// Starts, loads the libraries the program loads (bench/CMakeLists.txt links the same set) and
+// ends at once: the floor under a second launch of the program, which hands over and ends.
 int main() { return 0; }
