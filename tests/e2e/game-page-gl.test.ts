@@ -22,8 +22,6 @@ const PROBE_WEBGL = `
 
 journey('the game page in the game window gets WebGL and can draw with it', async ({ sim, start }) => {
   const player = await start();
-  await player.usePage('login');
-  console.log('LAUNCHER WEBGL', JSON.stringify(await player.session.execute(PROBE_WEBGL)));
   await signIn(player, { username: 'glplayer01', password: 'abc123def' });
   await player.usePageWhere('the stand-in game page', (page) => isGamePage(sim, page.url), { timeoutMs: 30_000 });
 
