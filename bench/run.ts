@@ -104,13 +104,9 @@ async function secondLaunches(profile: Profile, pid: number): Promise<{ secondLa
   const second: number[] = [];
   const floor: number[] = [];
   for (let i = 0; i < SECOND_LAUNCHES; i++) {
-    const launch = await Promise.race([
-      timedRun(PROGRAM, env),
-      sleep(20_000).then(() => {
-        throw new Error('a second launch did not end within 20 s (it did not hand over)');
-      }),
-    ]);
-    if (launch.status !== 0) throw new Error(`a second launch ended with ${launch.status}`);
+    const launch = await timedRun(PROGRAM, env);
+    // Killed (null) when it did not end: it did not hand over but ran as a second instance.
+    if (launch.status !== 0) throw new Error(`a second launch ended with ${launch.status ?? 'no status within 20 s'}`);
     second.push(launch.ms);
     floor.push((await timedRun(LIBRARIES_ONLY, env)).ms);
   }

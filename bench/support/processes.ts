@@ -95,10 +95,15 @@ export async function stop(child: ChildProcess): Promise<void> {
   clearTimeout(timer);
 }
 
-/** Runs a program to its end and returns its wall time in milliseconds and its exit status. */
-export async function timedRun(program: string, env: NodeJS.ProcessEnv): Promise<{ ms: number; status: number | null }> {
+/**
+ * Runs a program to its end and returns its wall time in milliseconds and its exit status; one
+ * still running after `timeoutMs` is killed and counts as a failure.
+ */
+export async function timedRun(program: string, env: NodeJS.ProcessEnv, timeoutMs = 20_000): Promise<{ ms: number; status: number | null }> {
   const started = process.hrtime.bigint();
   const child = spawn(program, [], { env, stdio: 'ignore' });
+  const timer = setTimeout(() => child.kill('SIGKILL'), timeoutMs);
   const status = await new Promise<number | null>((done) => child.once('exit', (code) => done(code)));
+  clearTimeout(timer);
   return { ms: Number(process.hrtime.bigint() - started) / 1e6, status };
 }
