@@ -5,7 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 packages=(
-  build-essential cmake pkg-config clang libclang-rt-14-dev libgtest-dev
+  build-essential cmake pkg-config clang libclang-rt-14-dev libgtest-dev libbenchmark-dev
   libwebkit2gtk-4.1-dev libgtk-3-dev libbrotli-dev nlohmann-json3-dev libssl-dev
   xvfb openbox xcompmgr xdotool x11-utils x11-apps imagemagick fonts-noto-cjk
   webkit2gtk-driver chromium librsvg2-bin pngquant optipng

@@ -25,6 +25,11 @@ export interface StartSimulatorOptions {
   readyTimeoutMs?: number;
   /** Settings file; the one of the build (HXQD_SETTINGS or settings/local.json) by default. */
   settingsFile?: string;
+  /**
+   * The lock that keeps simulators on the same ports apart; by default one per port offset,
+   * shared machine-wide. A caller in a network namespace of its own may pass a lock of its own.
+   */
+  lockFile?: string;
 }
 
 export interface Simulator {
@@ -108,7 +113,7 @@ export async function startSimulator(options: StartSimulatorOptions = {}): Promi
   const ownDataDir = options.dataDir === undefined;
   const dataDir = options.dataDir ?? mkdtempSync(join(tmpdir(), 'hxqd-sim-data-'));
   const args = [
-    `/tmp/hxqd-sim-${portOffset}.lock`,
+    options.lockFile ?? `/tmp/hxqd-sim-${portOffset}.lock`,
     process.execPath,
     '--import',
     'tsx',

@@ -7,6 +7,7 @@
 #include "page_scripts/page_scripts.hpp"
 #include "platform/gtk/gtk_shell.hpp"
 #include "platform/gtk/popup_window.hpp"
+#include "platform/gtk/rendering_policy.hpp"
 
 namespace hxqd::platform::gtk {
 namespace {
@@ -53,6 +54,7 @@ PageView::PageView(GtkShell& shell, PageKind kind, std::string windowLabel, std:
     // "pagehide" and subscriptions the shell dropped when the next page started: going back
     // loads the page afresh instead.
     webkit_settings_set_enable_page_cache(settings, FALSE);
+    applyRenderingPolicy(settings, kind_);
 
     // Files dropped on a window are the shell's, not the page's: the page gets no drop at all.
     gtk_drag_dest_unset(GTK_WIDGET(view_));

@@ -1,0 +1,272 @@
+// The benchmark: the program side by side with a bare WebKitGTK program (bench/reference), in
+// alternating order over several rounds, each program started cold in a fresh profile, against
+// the local platform simulator. Prints one table: per figure the median, minimum and maximum of
+// the per-round ratios, with its goal. Absolute times on these machines are not stable; ratios to
+// a reference measured in the same round are.
+//
+//   bench/run.sh [--quick] [--rounds N] [--idle-seconds S]
+//
+// (bench/run.sh builds what is needed and runs this on a private X desktop in a network namespace
+// of its own.) --quick: 2 rounds, a 10 s idle window, 3 second launches per round.
+import { execFile } from 'node:child_process';
+import { existsSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join, resolve } from 'node:path';
+import { parseArgs, promisify } from 'node:util';
+import { startSimulator, type Simulator } from '../tools/platform-sim/client.ts';
+import { repoRoot } from '../tools/settings.ts';
+import { freshProfile, type Profile } from '../tests/e2e/support/program.ts';
+import { drivenRun, type DrivenRun } from './support/driven.ts';
+import { cpuSecondsBetween, cpuTicks, memoryOf, processTree, stop, timedRun, type Memory } from './support/processes.ts';
+import { servingRatio, type ServingTimes } from './support/serving.ts';
+import { shippedSizes } from './support/sizes.ts';
+import { startLauncher, startReference, type Started } from './support/starts.ts';
+import { median, table, type Figure } from './support/stats.ts';
+
+const { values: options } = parseArgs({
+  options: {
+    quick: { type: 'boolean', default: false },
+    rounds: { type: 'string' },
+    'idle-seconds': { type: 'string' },
+    build: { type: 'string', default: 'build' },
+    /** Another executable of the program to measure (for comparing two builds). */
+    program: { type: 'string' },
+  },
+});
+const ROUNDS = Number(options.rounds ?? (options.quick ? 2 : 5));
+const IDLE_MS = 1000 * Number(options['idle-seconds'] ?? (options.quick ? 10 : 30));
+const SECOND_LAUNCHES = options.quick ? 3 : 5;
+/** Time a page is left to finish drawing and fetching before its memory is read. */
+const SETTLE_MS = 3000;
+const SERVING_MIN_SECONDS = options.quick ? 0.2 : 0.5;
+
+const BUILD = join(repoRoot, options.build!);
+const PROGRAM = options.program ? resolve(options.program) : join(BUILD, 'hxqd');
+const REFERENCE = join(BUILD, 'bench', 'hxqd-bench-reference');
+const LIBRARIES_ONLY = join(BUILD, 'bench', 'hxqd-bench-libraries-only');
+const SERVING = join(BUILD, 'bench', 'hxqd-bench-serving');
+
+const exec = promisify(execFile);
+const sleep = (ms: number) => new Promise((done) => setTimeout(done, ms));
+
+interface Run {
+  firstRequestMs: number;
+  memory: Memory;
+  /** Processor time of the process tree over the idle window ÷ the window's length. */
+  idleShare: number;
+}
+
+interface Round {
+  reference: Run;
+  program: Run;
+  secondLaunchMs: number;
+  librariesOnlyMs: number;
+  driven: DrivenRun;
+  serving: ServingTimes;
+}
+
+/** Keeps the pointer off the carousel (which pauses under it) and off every window. */
+async function parkPointer(): Promise<void> {
+  await exec('xdotool', ['mousemove', '0', '0']);
+}
+
+async function idleShare(pid: number): Promise<number> {
+  await parkPointer();
+  const before = cpuTicks(pid);
+  const began = process.hrtime.bigint();
+  await sleep(IDLE_MS);
+  const after = cpuTicks(pid);
+  const seconds = Number(process.hrtime.bigint() - began) / 1e9;
+  return cpuSecondsBetween(before, after) / seconds;
+}
+
+async function measure(start: (profile: Profile) => Promise<Started>, also?: (profile: Profile, pid: number) => Promise<void>): Promise<Run> {
+  const profile = freshProfile();
+  try {
+    const started = await start(profile);
+    try {
+      await sleep(SETTLE_MS);
+      const memory = memoryOf(processTree(started.child.pid!));
+      const idle = await idleShare(started.child.pid!);
+      await also?.(profile, started.child.pid!);
+      return { firstRequestMs: started.firstRequestMs, memory, idleShare: idle };
+    } finally {
+      await stop(started.child);
+    }
+  } finally {
+    await profile.remove();
+  }
+}
+
+/** Second launches against the running program, each beside a start of the libraries-only program. */
+async function secondLaunches(profile: Profile, pid: number): Promise<{ secondLaunchMs: number; librariesOnlyMs: number }> {
+  const env = { ...process.env, ...profile.env };
+  const second: number[] = [];
+  const floor: number[] = [];
+  for (let i = 0; i < SECOND_LAUNCHES; i++) {
+    const launch = await timedRun(PROGRAM, env);
+    // Killed (null) when it did not end: it did not hand over but ran as a second instance.
+    if (launch.status !== 0) throw new Error(`a second launch ended with ${launch.status ?? 'no status within 20 s'}`);
+    second.push(launch.ms);
+    floor.push((await timedRun(LIBRARIES_ONLY, env)).ms);
+  }
+  try {
+    process.kill(pid, 0);
+  } catch {
+    throw new Error('the running program ended during the second launches');
+  }
+  return { secondLaunchMs: median(second), librariesOnlyMs: median(floor) };
+}
+
+async function round(sim: Simulator, index: number): Promise<Round> {
+  let handover = { secondLaunchMs: NaN, librariesOnlyMs: NaN };
+  const runReference = () => measure((profile) => startReference(REFERENCE, profile));
+  const runProgram = () =>
+    measure(
+      (profile) => startLauncher(PROGRAM, profile, sim),
+      async (profile, pid) => void (handover = await secondLaunches(profile, pid)),
+    );
+  // Alternate which goes first, so that neither always meets the machine in the same state.
+  let reference: Run;
+  let program: Run;
+  if (index % 2 === 1) {
+    reference = await runReference();
+    program = await runProgram();
+  } else {
+    program = await runProgram();
+    reference = await runReference();
+  }
+  const drivenProfile = freshProfile();
+  let driven: DrivenRun;
+  try {
+    driven = await drivenRun(drivenProfile, sim, SETTLE_MS);
+  } finally {
+    await drivenProfile.remove();
+  }
+  const serving = await servingRatio(SERVING, SERVING_MIN_SECONDS);
+  return { reference, program, ...handover, driven, serving };
+}
+
+function describe(r: Round, index: number): string {
+  return [
+    `round ${index}:`,
+    `  reference: first request ${r.reference.firstRequestMs} ms, PSS ${r.reference.memory.pssMiB.toFixed(0)} MiB, idle ${(100 * r.reference.idleShare).toFixed(1)} % (${r.reference.memory.byProcess})`,
+    `  program:   first request ${r.program.firstRequestMs} ms, PSS ${r.program.memory.pssMiB.toFixed(0)} MiB, idle ${(100 * r.program.idleShare).toFixed(1)} % (${r.program.memory.byProcess})`,
+    `  game window PSS ${r.driven.gameWindow.pssMiB.toFixed(0)} MiB (${r.driven.gameWindow.byProcess})`,
+    `  carousel slide: ${r.driven.slide.frames} frames in ${r.driven.slide.durationMs.toFixed(0)} ms, longest frame interval ${r.driven.slide.longestGapMs.toFixed(1)} ms`,
+    `  second launch ${r.secondLaunchMs.toFixed(1)} ms, libraries only ${r.librariesOnlyMs.toFixed(1)} ms`,
+    `  serving ${r.serving.serveUs.toFixed(0)} µs, plain brotli ${r.serving.plainUs.toFixed(0)} µs (into warm buffers ${r.serving.warmUs.toFixed(0)} µs)`,
+  ].join('\n');
+}
+
+function figures(rounds: Round[]): Figure[] {
+  const m = (values: number[], digits = 0) => median(values).toFixed(digits);
+  const ref = rounds.map((r) => r.reference);
+  const prog = rounds.map((r) => r.program);
+  const sizes = shippedSizes(join(repoRoot, 'dist'), PROGRAM);
+  return [
+    {
+      name: `idle CPU, launcher with its carousel playing, ${IDLE_MS / 1000} s`,
+      measure: 'CPU time ÷ wall time',
+      values: prog.map((p) => p.idleShare),
+      atMost: 0.03,
+      digits: 3,
+      context: `program ${m(prog.map((p) => 100 * p.idleShare), 1)} % of one core; reference (still page) ${m(ref.map((p) => 100 * p.idleShare), 1)} %`,
+    },
+    {
+      name: 'memory (PSS), launcher settled',
+      measure: 'program ÷ reference',
+      values: rounds.map((r) => r.program.memory.pssMiB / r.reference.memory.pssMiB),
+      atMost: 1.1,
+      digits: 2,
+      context: `program ${m(prog.map((p) => p.memory.pssMiB))} MiB, reference ${m(ref.map((p) => p.memory.pssMiB))} MiB`,
+    },
+    {
+      name: 'memory (PSS), game window on the stand-in game page',
+      measure: 'program ÷ reference',
+      values: rounds.map((r) => r.driven.gameWindow.pssMiB / r.reference.memory.pssMiB),
+      digits: 2,
+      context: `program ${m(rounds.map((r) => r.driven.gameWindow.pssMiB))} MiB (automation build)`,
+    },
+    {
+      name: 'start to first request',
+      measure: 'program ÷ reference',
+      values: rounds.map((r) => r.program.firstRequestMs / r.reference.firstRequestMs),
+      atMost: 1.15,
+      digits: 2,
+      context: `program ${m(prog.map((p) => p.firstRequestMs))} ms, reference ${m(ref.map((p) => p.firstRequestMs))} ms`,
+    },
+    {
+      name: 'second launch: hand over and end',
+      measure: 'program ÷ libraries only',
+      values: rounds.map((r) => r.secondLaunchMs / r.librariesOnlyMs),
+      atMost: 1.2,
+      digits: 2,
+      context: `second launch ${m(rounds.map((r) => r.secondLaunchMs), 1)} ms, libraries only ${m(rounds.map((r) => r.librariesOnlyMs), 1)} ms`,
+    },
+    {
+      name: 'serving every embedded asset',
+      measure: 'program ÷ plain brotli',
+      values: rounds.map((r) => r.serving.ratio),
+      atMost: 1.1,
+      digits: 2,
+      context: `serving ${m(rounds.map((r) => r.serving.serveUs))} µs, plain brotli into new buffers ${m(rounds.map((r) => r.serving.plainUs))} µs, into warm buffers ${m(rounds.map((r) => r.serving.warmUs))} µs, processor time per pass over all assets`,
+    },
+    {
+      name: 'carousel: frames in which the track moved during one 500 ms slide',
+      measure: 'frames',
+      values: rounds.map((r) => r.driven.slide.frames),
+      digits: 0,
+      context: `slide from last still frame to first still frame ${m(rounds.map((r) => r.driven.slide.durationMs))} ms (automation build)`,
+    },
+    {
+      name: 'carousel: longest interval between frames during the slide',
+      measure: 'ms',
+      values: rounds.map((r) => r.driven.slide.longestGapMs),
+      digits: 1,
+    },
+    ...sizes.map((s) => ({ name: `${s.what} size`, measure: 'bytes', values: [s.bytes], atMost: s.budget, digits: 0 })),
+  ];
+}
+
+async function main(): Promise<void> {
+  for (const file of [PROGRAM, REFERENCE, LIBRARIES_ONLY, SERVING]) {
+    if (!existsSync(file)) throw new Error(`${file} is missing: run bench/run.sh, which builds it`);
+  }
+  // In a network namespace of its own (isolated.sh) the simulator's ports are this run's alone: it
+  // need not queue behind other suites for the machine-wide lock, nor hold it for the whole run.
+  const ownLock = join(tmpdir(), `hxqd-bench-sim-${process.pid}.lock`);
+  const sim = await startSimulator(process.env.HXQD_E2E_ISOLATED === '1' ? { lockFile: ownLock } : {});
+  const rounds: Round[] = [];
+  try {
+    // One start of each first, not counted: the file cache then holds both as on a machine where
+    // they have run before.
+    await measureWarmUp(sim);
+    for (let i = 1; i <= ROUNDS; i++) {
+      const result = await round(sim, i);
+      rounds.push(result);
+      console.log(describe(result, i));
+    }
+  } finally {
+    await sim.stop();
+    rmSync(ownLock, { force: true });
+  }
+  const all = figures(rounds);
+  console.log(`\n${ROUNDS} rounds, idle window ${IDLE_MS / 1000} s, ${SECOND_LAUNCHES} second launches per round\n`);
+  console.log(table(all));
+  console.log('');
+  for (const f of all) if (f.context) console.log(`- ${f.name}: ${f.context}`);
+}
+
+async function measureWarmUp(sim: Simulator): Promise<void> {
+  for (const start of [(p: Profile) => startReference(REFERENCE, p), (p: Profile) => startLauncher(PROGRAM, p, sim)]) {
+    const profile = freshProfile();
+    try {
+      await stop((await start(profile)).child);
+    } finally {
+      await profile.remove();
+    }
+  }
+}
+
+await main();

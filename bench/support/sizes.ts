@@ -1,0 +1,22 @@
+// What the program ships: the front end's script (uncompressed, as the webview parses it), its
+// style sheet and pictures, and the executable that embeds them, each against its budget.
+import { readdirSync, statSync } from 'node:fs';
+import { join } from 'node:path';
+
+export interface SizeItem {
+  what: string;
+  bytes: number;
+  budget: number;
+}
+
+export function shippedSizes(distDir: string, executable: string): SizeItem[] {
+  const assets = join(distDir, 'assets');
+  const files = readdirSync(assets).map((name) => ({ name, size: statSync(join(assets, name)).size }));
+  const total = (pattern: RegExp) => files.filter((f) => pattern.test(f.name)).reduce((sum, f) => sum + f.size, 0);
+  return [
+    { what: 'front-end script', bytes: total(/\.js$/), budget: 200_000 },
+    { what: 'style sheet', bytes: total(/\.css$/), budget: 30_000 },
+    { what: 'pictures', bytes: total(/\.png$/), budget: 400_000 },
+    { what: 'executable', bytes: statSync(executable).size, budget: 2_000_000 },
+  ];
+}
