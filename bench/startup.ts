@@ -5,9 +5,10 @@
 //
 //   tools/with-desktop.sh tests/e2e/isolated.sh npx tsx bench/startup.ts [runs] [program]
 //
-// Needs a display and no other copy of the program (isolated.sh gives it a network namespace, so
-// the single-instance lock is its own). Prints the median and range of each figure and exits
-// non-zero when a median is over its budget.
+// Needs a display (isolated.sh gives it a network namespace, so that the simulator's fixed ports
+// are its own; each run's fresh profile has its own runtime folder, so the single-instance lock is
+// its own too). Prints the median and range of each figure and exits non-zero when a median is
+// over its budget.
 import { spawn, type ChildProcess } from 'node:child_process';
 import { readFileSync, readdirSync } from 'node:fs';
 import { join, resolve } from 'node:path';
