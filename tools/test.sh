@@ -11,7 +11,7 @@ ctest --test-dir build --output-on-failure -j 2 || status=1
 npx tsc -p tsconfig.json --noEmit || { echo "typecheck failed"; status=1; }
 mkdir -p test-artifacts
 for project in unit sim browser desktop e2e; do
-  # The journeys get a network namespace of their own: the program's single-instance lock lives there.
+  # The journeys get a network namespace of their own: the simulator's fixed ports are theirs alone.
   isolate=()
   [ "$project" = e2e ] && isolate=(tests/e2e/isolated.sh)
   tools/with-desktop.sh "${isolate[@]}" npx vitest run --project "$project" --passWithNoTests --reporter=default --reporter=json --outputFile="test-artifacts/vitest-$project.json" || status=1

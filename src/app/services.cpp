@@ -7,7 +7,7 @@ Service makeSingleInstanceGuard(std::string identifier, single_instance::SecondL
     return {"SingleInstanceGuard",
             [identifier = std::move(identifier), thisLaunch = std::move(thisLaunch),
              handler = std::move(secondLaunchHandler)](platform::Platform& platform) {
-                const auto names = single_instance::deriveInstanceNames(identifier, platform::currentUserId());
+                const auto names = single_instance::deriveInstanceNames(identifier);
                 const auto claim = platform.claimSingleInstance(names, thisLaunch, handler);
                 return claim == platform::InstanceClaim::HandedOver ? StartupStep::EndProcess : StartupStep::Continue;
             }};

@@ -23,7 +23,8 @@ namespace hxqd::platform {
 enum class InstanceClaim {
     Primary,      // this process holds the lock and listens for later launches
     HandedOver,   // a running instance took this launch over; end with status 0
-    Independent,  // the lock is held but nobody listens: run side by side
+    Independent,  // no hand-over (nobody answered in time, or no private place for the lock):
+                  // run side by side
 };
 
 using SecondLaunchCallback = std::function<void(const single_instance::SecondLaunch&)>;
@@ -60,8 +61,5 @@ bool runOnThreadWithStack(std::size_t stackBytes, const std::function<void()>& w
 
 // The process's working directory, as text.
 std::string currentDirectory();
-
-// The user the process runs as; the single-instance names are scoped to it.
-unsigned currentUserId();
 
 }  // namespace hxqd::platform

@@ -40,12 +40,11 @@ SecondLaunch decodePayload(std::string_view payload) {
         if (bar == std::string::npos) break;
         start = bar + 1;
     }
+    // Every piece after the first is an argument, empty ones included: "<dir>|" carries one empty
+    // argument and only "<dir>" alone carries none.
     SecondLaunch launch;
     launch.workingDirectory = std::move(pieces.front());
-    // "<dir>|" with no arguments after it carries one empty piece, not an empty argument.
-    if (!(pieces.size() == 2 && pieces[1].empty())) {
-        launch.arguments.assign(std::make_move_iterator(pieces.begin() + 1), std::make_move_iterator(pieces.end()));
-    }
+    launch.arguments.assign(std::make_move_iterator(pieces.begin() + 1), std::make_move_iterator(pieces.end()));
     return launch;
 }
 

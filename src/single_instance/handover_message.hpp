@@ -25,7 +25,8 @@ struct SecondLaunch {
 std::string encodePayload(const SecondLaunch& launch);
 
 // Reads the payload up to its first zero byte (or its end when there is none), decodes it as UTF-8
-// with replacement characters and splits it at every "|".
+// with replacement characters and splits it at every "|": the first piece is the working directory,
+// each further piece (empty ones too) an argument.
 SecondLaunch decodePayload(std::string_view payload);
 
 // Header followed by the payload.

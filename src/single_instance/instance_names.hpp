@@ -1,7 +1,9 @@
 #pragma once
-// Names of the single-instance objects, derived from the application identifier and scoped to the
-// user: the lock (an abstract socket that is bound and never listened on) and the hand-over
-// listener (an abstract socket a second launch connects to).
+// Names of the single-instance objects, derived from the application identifier. They are files
+// in a folder that only the user can reach (see instance_folder.hpp), so they carry no user id:
+// the lock, a file held locked for the running instance's life, and the hand-over listener, a
+// socket in a folder of its own (the folder stands for the message window's class, the socket
+// for its title).
 
 #include <string>
 #include <string_view>
@@ -9,10 +11,12 @@
 namespace hxqd::single_instance {
 
 struct InstanceNames {
-    std::string lock;      // "<id>-sim.<uid>"
-    std::string listener;  // "<id>-sic/<id>-siw.<uid>"
+    std::string lock;            // "<id>-sim"
+    std::string listenerFolder;  // "<id>-sic"
+    std::string listener;        // "<id>-siw", inside listenerFolder
+    std::string fallbackFolder;  // "<id>-runtime", made in the user's cache folder when needed
 };
 
-InstanceNames deriveInstanceNames(std::string_view identifier, unsigned uid);
+InstanceNames deriveInstanceNames(std::string_view identifier);
 
 }  // namespace hxqd::single_instance

@@ -11,25 +11,32 @@ const productName = loadSettings().productName;
 const uid = process.getuid!();
 
 /**
- * Sends raw bytes to the running instance's hand-over listener from inside the scope (as `user`
- * when given) and tells whether the instance answered with its one-byte acknowledgement.
- * Python names abstract sockets exactly (Node pads them), so the helpers use Debian's python3.
+ * Sends raw bytes to the running instance's hand-over listener from inside the scope and tells
+ * whether the instance answered with its one-byte acknowledgement. With `asUser`, the client
+ * connects as that user: its effective uid (what the listener's peer check sees) is that user's,
+ * while its file-system uid stays root's so that it can reach the socket in the closed runtime
+ * folder at all (needs root).
  */
-async function sendToListener(scope: InstanceScope, bytes: Buffer, user?: number): Promise<string> {
+async function sendToListener(scope: InstanceScope, bytes: Buffer, asUser?: number): Promise<string> {
   const client = [
-    'import socket, sys',
+    'import ctypes, os, socket, sys',
+    'if sys.argv[3]:',
+    '    os.setresuid(0, int(sys.argv[3]), 0)',
+    '    ctypes.CDLL(None).setfsuid(0)',
     's = socket.socket(socket.AF_UNIX)',
     's.settimeout(10)',
-    `s.connect('\\0com.hxqd.app-sic/com.hxqd.app-siw.${uid}')`,
+    'try:',
+    '    s.connect(sys.argv[2])',
+    'except OSError as error:',
+    '    sys.exit(f"unreachable: {error}")',
     'try:',
     '    s.sendall(bytes.fromhex(sys.argv[1]))',
     '    print("ack" if s.recv(1) else "no answer")',
     'except OSError:',
     '    print("no answer")',
   ].join('\n');
-  const python = ['/usr/bin/python3', '-c', client, bytes.toString('hex')];
-  const command = user === undefined ? python : ['setpriv', `--reuid=${user}`, `--regid=${user}`, '--clear-groups', ...python];
-  const child = scope.spawn(command[0], command.slice(1));
+  const user = asUser === undefined ? '' : String(asUser);
+  const child = scope.spawn('/usr/bin/python3', ['-c', client, bytes.toString('hex'), scope.listenerPath, user]);
   let output = '';
   child.stdout!.on('data', (chunk: Buffer) => (output += chunk.toString()));
   child.stderr!.on('data', (chunk: Buffer) => (output += chunk.toString()));
@@ -46,7 +53,7 @@ function stalledSender(scope: InstanceScope, bytes: Buffer): { connected: Promis
     'import socket, sys',
     's = socket.socket(socket.AF_UNIX)',
     's.settimeout(20)',
-    `s.connect('\\0com.hxqd.app-sic/com.hxqd.app-siw.${uid}')`,
+    's.connect(sys.argv[2])',
     's.sendall(bytes.fromhex(sys.argv[1]))',
     'print("sent", flush=True)',
     'try:',
@@ -55,7 +62,7 @@ function stalledSender(scope: InstanceScope, bytes: Buffer): { connected: Promis
     '    pass',
     'print("closed", flush=True)',
   ].join('\n');
-  const child = scope.spawn('/usr/bin/python3', ['-c', client, bytes.toString('hex')]);
+  const child = scope.spawn('/usr/bin/python3', ['-c', client, bytes.toString('hex'), scope.listenerPath]);
   let output = '';
   const connected = new Promise<void>((done) =>
     child.stdout!.on('data', (chunk: Buffer) => {
@@ -137,10 +144,17 @@ describe('single instance', () => {
   });
 
   test('launches while the lock is held but nobody listens run as independent instances', async () => {
-    // Stands in for an instance that has taken the lock but has not started listening yet.
+    // Stands in for an instance that has taken the lock but never listens.
     const holder = scope.spawn('/usr/bin/python3', [
       '-c',
-      `import socket, time\ns = socket.socket(socket.AF_UNIX)\ns.bind('\\0com.hxqd.app-sim.${uid}')\nprint('held', flush=True)\ntime.sleep(600)`,
+      [
+        'import fcntl, os, sys, time',
+        'fd = os.open(sys.argv[1], os.O_RDWR | os.O_CREAT, 0o600)',
+        'fcntl.flock(fd, fcntl.LOCK_EX)',
+        "print('held', flush=True)",
+        'time.sleep(600)',
+      ].join('\n'),
+      scope.lockPath,
     ]);
     others.push(holder);
     await new Promise((held) => holder.stdout!.once('data', held));
@@ -162,7 +176,7 @@ describe('single instance', () => {
     expect(await sendToListener(scope, handoverMessage(999, payload))).toBe('no answer');
     expect(await sendToListener(scope, handoverMessage(1542, payload, 1 << 30))).toBe('no answer');
     expect(await sendToListener(scope, handoverMessage(1542, payload).subarray(0, 5))).toBe('no answer');
-    expect(await sendToListener(scope, handoverMessage(1542, payload), 65534)).toBe('no answer');
+    if (uid === 0) expect(await sendToListener(scope, handoverMessage(1542, payload), 65534)).toBe('no answer');
 
     // The instance still serves a real second launch afterwards.
     expect(await exitWithin(scope.startShell(), 15_000)).toEqual({ code: 0, signal: null });

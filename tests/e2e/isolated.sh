@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# Runs a command in a network namespace of its own, with only loopback up. The program's
-# single-instance lock is an abstract Unix socket, which is per network namespace: isolated, the
-# journeys never hand over to (or take over from) a copy of the program someone else is running
-# on this machine. Where namespaces cannot be made (no privileges), the command runs as it is and
-# the suite refuses to start while another copy holds the lock.
+# Runs a command in a network namespace of its own, with only loopback up: the local platform
+# simulator's fixed ports are then the run's alone, whatever other copies of the suite or the
+# simulator run on this machine. (The program's single-instance lock needs no namespace: every test
+# profile has its own runtime folder, $XDG_RUNTIME_DIR, where the lock lives.) Where namespaces
+# cannot be made (no privileges), the command runs as it is.
 set -euo pipefail
 if [ "${HXQD_E2E_ISOLATED:-}" = 1 ]; then exec "$@"; fi
 if ! unshare --net true 2>/dev/null; then

@@ -53,7 +53,7 @@ protected:
     RecordingPlatform platform;
     app::Application application{platform};
     std::unique_ptr<app::ShellContext> context;
-    const std::string lock = "com.hxqd.app-sim." + std::to_string(platform::currentUserId());
+    const std::string lock = "com.hxqd.app-sim";
 };
 
 TEST_F(StartSequence, InitialisesServicesThenOpensTheLauncherThenRunsTheLoop) {

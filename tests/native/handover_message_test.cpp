@@ -24,11 +24,37 @@ TEST(HandoverPayload, BarInsideAnArgumentSplitsIt) {
     EXPECT_EQ(decoded.arguments, (std::vector<std::string>{"hxqd", "a", "b"}));
 }
 
-TEST(HandoverPayload, NoArguments) {
+TEST(HandoverPayload, EveryPieceAfterTheDirectoryIsAnArgument) {
+    struct Case {
+        std::string payload;
+        std::string directory;
+        std::vector<std::string> arguments;
+    };
+    const Case cases[] = {
+        {std::string("/tmp\0", 5), "/tmp", {}},
+        {std::string("/tmp|\0", 6), "/tmp", {""}},
+        {std::string("/tmp||\0", 7), "/tmp", {"", ""}},
+        {std::string("/tmp|hxqd\0", 10), "/tmp", {"hxqd"}},
+        {std::string("/tmp|hxqd|\0", 11), "/tmp", {"hxqd", ""}},
+        {std::string("/tmp||hxqd\0", 11), "/tmp", {"", "hxqd"}},
+        {std::string("|\0", 2), "", {""}},
+        {std::string("/tmp|\0hxqd", 10), "/tmp", {""}},
+        {"/tmp", "/tmp", {}},
+        {"/tmp|", "/tmp", {""}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.payload));
+        const auto decoded = decodePayload(c.payload);
+        EXPECT_EQ(decoded.workingDirectory, c.directory);
+        EXPECT_EQ(decoded.arguments, c.arguments);
+    }
+}
+
+TEST(HandoverPayload, NoArgumentsAreWrittenAsTheDirectoryAndOneBar) {
+    // The format cannot tell no arguments from one empty argument; a real launch always has at
+    // least the program path.
     EXPECT_EQ(encodePayload({"/tmp", {}}), std::string("/tmp|\0", 6));
-    const auto decoded = decodePayload(std::string("/tmp|\0", 6));
-    EXPECT_EQ(decoded.workingDirectory, "/tmp");
-    EXPECT_TRUE(decoded.arguments.empty());
+    EXPECT_EQ(encodePayload({"/tmp", {""}}), std::string("/tmp|\0", 6));
 }
 
 TEST(HandoverPayload, InvalidUtf8BecomesReplacementCharacters) {
@@ -70,11 +96,13 @@ TEST(HandoverMessage, ShortHeaderIsRejected) {
     EXPECT_FALSE(decodeHeader(std::string("\x06\x06\x00\x00\x01", 5)));
 }
 
-TEST(InstanceNames, DerivedFromIdentifierAndUser) {
-    const auto names = deriveInstanceNames("com.hxqd.app", 1000);
-    EXPECT_EQ(names.lock, "com.hxqd.app-sim.1000");
-    EXPECT_EQ(names.listener, "com.hxqd.app-sic/com.hxqd.app-siw.1000");
-    EXPECT_NE(deriveInstanceNames("com.hxqd.app", 0).lock, names.lock);
+TEST(InstanceNames, DerivedFromTheIdentifier) {
+    const auto names = deriveInstanceNames("com.hxqd.app");
+    EXPECT_EQ(names.lock, "com.hxqd.app-sim");
+    EXPECT_EQ(names.listenerFolder, "com.hxqd.app-sic");
+    EXPECT_EQ(names.listener, "com.hxqd.app-siw");
+    EXPECT_EQ(names.fallbackFolder, "com.hxqd.app-runtime");
+    EXPECT_EQ(deriveInstanceNames("org.example.other").lock, "org.example.other-sim");
 }
 
 }  // namespace

@@ -1,13 +1,10 @@
 #include "platform/gtk/instance_socket.hpp"
 
 #include <sys/socket.h>
-#include <sys/time.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 
 #include <glib-unix.h>
 
@@ -18,45 +15,11 @@ namespace {
 
 using namespace hxqd::single_instance;
 
-// How long a second launch waits for the running instance before giving up.
-constexpr int kPeerTimeoutSeconds = 30;
 // A well-behaved second launch sends everything at once; a stalled one is dropped after this.
 constexpr unsigned kStalledSenderSeconds = 2;
-// Second launches being read at once; more are closed unread until one of them is done.
+// Second launches being read at once; more are closed unread until one of them is done (a closed
+// launch tries again, within its own time limit).
 constexpr std::size_t kMaxConnections = 16;
-
-socklen_t abstractAddress(const std::string& name, sockaddr_un& address) {
-    std::memset(&address, 0, sizeof address);
-    address.sun_family = AF_UNIX;
-    // Abstract namespace: a leading zero byte, then the name (not zero-terminated).
-    const std::size_t length = std::min(name.size(), sizeof(address.sun_path) - 1);
-    std::memcpy(address.sun_path + 1, name.data(), length);
-    return static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + length);
-}
-
-int boundSocket(const std::string& name) {
-    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0) return -1;
-    sockaddr_un address;
-    const socklen_t length = abstractAddress(name, address);
-    if (bind(fd, reinterpret_cast<sockaddr*>(&address), length) != 0) {
-        close(fd);
-        return -1;
-    }
-    return fd;
-}
-
-bool peerIsSameUser(int fd) {
-    ucred credentials{};
-    socklen_t length = sizeof credentials;
-    return getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &length) == 0 && credentials.uid == getuid();
-}
-
-void setTimeouts(int fd, int seconds) {
-    timeval timeout{seconds, 0};
-    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
-    setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
-}
 
 bool writeAll(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
@@ -66,35 +29,6 @@ bool writeAll(int fd, std::string_view bytes) {
         bytes.remove_prefix(static_cast<std::size_t>(n));
     }
     return true;
-}
-
-bool readExactly(int fd, char* into, std::size_t size) {
-    while (size > 0) {
-        const ssize_t n = recv(fd, into, size, 0);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        into += n;
-        size -= static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
-// A second launch: hand this launch to the running instance and wait for its acknowledgement.
-InstanceClaim handOver(const InstanceNames& names, const SecondLaunch& thisLaunch) {
-    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0) return InstanceClaim::Independent;
-    sockaddr_un address;
-    const socklen_t length = abstractAddress(names.listener, address);
-    InstanceClaim claim = InstanceClaim::Independent;
-    if (connect(fd, reinterpret_cast<sockaddr*>(&address), length) == 0 && peerIsSameUser(fd)) {
-        setTimeouts(fd, kPeerTimeoutSeconds);
-        char ack = 0;
-        if (writeAll(fd, encodeMessage(kHandoverTag, encodePayload(thisLaunch))) && readExactly(fd, &ack, 1)) {
-            claim = InstanceClaim::HandedOver;
-        }
-    }
-    close(fd);
-    return claim;
 }
 
 }  // namespace
@@ -112,32 +46,27 @@ InstanceSocket::InstanceSocket() = default;
 InstanceSocket::~InstanceSocket() {
     while (!connections_.empty()) drop(connections_.back().get());
     if (watch_ != 0) g_source_remove(watch_);
-    if (listenFd_ >= 0) close(listenFd_);
-    if (lockFd_ >= 0) close(lockFd_);
 }
 
 InstanceClaim InstanceSocket::claim(const InstanceNames& names, const SecondLaunch& thisLaunch,
                                     SecondLaunchCallback onSecondLaunch) {
-    lockFd_ = boundSocket(names.lock);
-    if (lockFd_ < 0) return handOver(names, thisLaunch);
-
-    listenFd_ = boundSocket(names.listener);
-    if (listenFd_ < 0 || listen(listenFd_, 16) != 0) {
-        // Someone else holds the listener name: run without one rather than answer for it.
-        if (listenFd_ >= 0) close(listenFd_);
-        listenFd_ = -1;
-        return InstanceClaim::Primary;
+    // GLib's runtime folder is $XDG_RUNTIME_DIR, or the user's cache folder when that is not set.
+    auto folder = posix::openInstanceFolder(g_get_user_runtime_dir(), g_get_user_cache_dir(), names,
+                                            static_cast<unsigned>(getuid()));
+    const InstanceClaim claim =
+        lock_.claim(std::move(folder), names, encodeMessage(kHandoverTag, encodePayload(thisLaunch)));
+    if (claim == InstanceClaim::Primary && lock_.listenerFd() >= 0) {
+        onSecondLaunch_ = std::move(onSecondLaunch);
+        watch_ = g_unix_fd_add(lock_.listenerFd(), G_IO_IN, &InstanceSocket::onConnection, this);
     }
-    onSecondLaunch_ = std::move(onSecondLaunch);
-    watch_ = g_unix_fd_add(listenFd_, G_IO_IN, &InstanceSocket::onConnection, this);
-    return InstanceClaim::Primary;
+    return claim;
 }
 
 gboolean InstanceSocket::onConnection(gint fd, GIOCondition /*condition*/, gpointer data) {
     auto* self = static_cast<InstanceSocket*>(data);
     const int client = accept4(fd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
     if (client < 0) return G_SOURCE_CONTINUE;
-    if (!peerIsSameUser(client) || self->connections_.size() >= kMaxConnections) {
+    if (!posix::peerIsUser(client, static_cast<unsigned>(getuid())) || self->connections_.size() >= kMaxConnections) {
         close(client);
         return G_SOURCE_CONTINUE;
     }

@@ -1,8 +1,9 @@
 #pragma once
-// The single-instance lock and hand-over channel on Linux: two abstract Unix sockets named for
-// the user. The lock is bound for the life of the process; the listener accepts second launches
-// on the GLib main loop and reads each without blocking, so a stalled one never holds up the
-// windows. Peers of another user are refused on both sides (SO_PEERCRED).
+// The single-instance lock and hand-over channel on Linux: files in the user's runtime folder (or
+// the program's private fallback folder), taken and handed over by posix::InstanceLock. The
+// listener accepts second launches on the GLib main loop and reads each without blocking, so a
+// stalled one never holds up the windows. Peers of another user are refused on both sides
+// (SO_PEERCRED).
 
 #include <glib.h>
 
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "platform/platform.hpp"
+#include "platform/posix/instance_lock.hpp"
 
 namespace hxqd::platform::gtk {
 
@@ -31,8 +33,7 @@ private:
     static gboolean onStalled(gpointer connection);
     void drop(Connection* connection);
 
-    int lockFd_ = -1;
-    int listenFd_ = -1;
+    posix::InstanceLock lock_;
     unsigned watch_ = 0;
     SecondLaunchCallback onSecondLaunch_;
     std::vector<std::unique_ptr<Connection>> connections_;

@@ -1,8 +1,7 @@
 // POSIX pieces of the platform interface, shared by every Unix backend: the start-up thread with a
-// chosen stack size, the working directory and the user id.
+// chosen stack size and the working directory.
 
 #include <pthread.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <system_error>
@@ -36,7 +35,5 @@ std::string currentDirectory() {
     const auto dir = std::filesystem::current_path(error);
     return error ? std::string() : dir.string();
 }
-
-unsigned currentUserId() { return static_cast<unsigned>(getuid()); }
 
 }  // namespace hxqd::platform

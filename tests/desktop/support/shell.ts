@@ -2,15 +2,18 @@
 // single instance and exit status. Reusable by any suite that needs the program without WebDriver.
 //
 // - Every start gets its own fresh profile (HOME and XDG folders) unless one is passed in.
-// - All starts made through one InstanceScope share a private network namespace. The program's
-//   single-instance lock is an abstract Unix socket, which is per network namespace and per uid:
-//   isolated like this, a test's second launch hands over to that test's first launch only, never
-//   to a copy someone else is running on the shared machine. Only loopback is up inside.
+// - All starts made through one InstanceScope share the scope's own runtime folder
+//   ($XDG_RUNTIME_DIR, 0700), where the program keeps its single-instance lock and hand-over
+//   listener: a test's second launch hands over to that test's first launch only, never to a copy
+//   someone else is running on the shared machine.
+// - They also share a private network namespace with only loopback up, so that the platform
+//   hosts of the settings (fixed local ports) reach only what the test itself serves there.
 // - X11 observations (windows, focus, geometry, minimize) are in tests/e2e/support/x11.ts; a
 //   screenshot that shows transparency is `screenshot` below (xwd does not see the compositor).
 import { spawn, type ChildProcess } from 'node:child_process';
 import { execFile } from 'node:child_process';
-import { existsSync, mkdirSync } from 'node:fs';
+import { existsSync, mkdirSync, mkdtempSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { promisify } from 'node:util';
 import { repoRoot } from '../../../tools/settings.ts';
@@ -50,11 +53,23 @@ function watchExit(child: ChildProcess): Promise<ExitStatus> {
   });
 }
 
-/** A private network namespace that every shell started through it shares. */
+/** A runtime folder and a private network namespace that every shell started through it shares. */
 export class InstanceScope {
   private readonly started: ShellProcess[] = [];
 
-  private constructor(private readonly holder: ChildProcess) {}
+  private constructor(
+    private readonly holder: ChildProcess,
+    /** The scope's runtime folder (made by mkdtemp: 0700). */
+    readonly runtimeDir: string,
+  ) {}
+
+  /** The single-instance lock file and the hand-over socket of the program in this scope. */
+  get lockPath(): string {
+    return join(this.runtimeDir, 'com.hxqd.app-sim');
+  }
+  get listenerPath(): string {
+    return join(this.runtimeDir, 'com.hxqd.app-sic', 'com.hxqd.app-siw');
+  }
 
   static async create(): Promise<InstanceScope> {
     // The holder keeps the namespace alive; starts join it with nsenter (which execs the program,
@@ -66,7 +81,7 @@ export class InstanceScope {
       holder.stdout!.once('data', () => ready());
       holder.once('exit', (code) => fail(new Error(`could not create a network namespace (unshare exited ${code})`)));
     });
-    return new InstanceScope(holder);
+    return new InstanceScope(holder, mkdtempSync(join(tmpdir(), 'hxqd-runtime-')));
   }
 
   /** Runs any command inside the namespace. */
@@ -77,10 +92,18 @@ export class InstanceScope {
     });
   }
 
-  /** Starts the shell with a profile (fresh when none is given) and optional arguments. */
-  startShell(profile: Profile = freshProfile(), args: string[] = []): ShellProcess {
+  /**
+   * Starts the shell with a profile (fresh when none is given), optional arguments and optional
+   * environment settings, in the scope's runtime folder unless `env` names another.
+   */
+  startShell(profile: Profile = freshProfile(), args: string[] = [], env: Record<string, string> = {}): ShellProcess {
     if (!existsSync(SHELL_BINARY)) throw new Error(`${SHELL_BINARY} is missing: build it with tools/build.sh`);
-    const child = this.spawn(SHELL_BINARY, args, { ...process.env, ...profile.env });
+    const child = this.spawn(SHELL_BINARY, args, {
+      ...process.env,
+      ...profile.env,
+      XDG_RUNTIME_DIR: this.runtimeDir,
+      ...env,
+    });
     let log = '';
     const keep = (chunk: Buffer) => {
       log = (log + chunk.toString()).slice(-16_000);
@@ -106,10 +129,11 @@ export class InstanceScope {
     return shell;
   }
 
-  /** Stops every shell started here, then the namespace. */
+  /** Stops every shell started here, then the namespace, and removes the runtime folder. */
   async dispose(): Promise<void> {
     await Promise.all(this.started.map((shell) => shell.stop()));
     this.holder.kill('SIGKILL');
+    rmSync(this.runtimeDir, { recursive: true, force: true });
   }
 }
 

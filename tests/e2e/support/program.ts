@@ -2,7 +2,7 @@
 // a WebDriver session, in a profile (HOME and XDG folders) of the journey's choosing. Second
 // launches are started directly, as a player double-clicking the program again would.
 import { spawn, type ChildProcess } from 'node:child_process';
-import { existsSync, mkdirSync, mkdtempSync, readFileSync, writeFileSync } from 'node:fs';
+import { chmodSync, existsSync, mkdirSync, mkdtempSync, readFileSync, writeFileSync } from 'node:fs';
 import { rm } from 'node:fs/promises';
 import { createServer } from 'node:net';
 import { tmpdir } from 'node:os';
@@ -16,11 +16,18 @@ export const PROGRAM = resolve(process.env.HXQD_E2E_PROGRAM ?? join(repoRoot, 'b
 const WRAPPER = resolve(import.meta.dirname, 'run-program.sh');
 const DRIVER = process.env.HXQD_E2E_DRIVER ?? 'WebKitWebDriver';
 
-/** A player's profile: home and XDG folders, which hold the webview's local storage and cookies. */
+/**
+ * A player's profile: home and XDG folders, which hold the webview's local storage and cookies,
+ * and a runtime folder of its own ($XDG_RUNTIME_DIR), which holds the single-instance lock: a
+ * profile's launches hand over to each other only, never to a copy of the program that someone
+ * else runs on the machine.
+ */
 export interface Profile {
   root: string;
   /** Where the program keeps its per-user data ($XDG_DATA_HOME/com.hxqd.app). */
   dataHome: string;
+  /** The profile's runtime folder (0700), where the single-instance lock and listener live. */
+  runtimeDir: string;
   env: Record<string, string>;
   /** Addresses handed to the system browser so far (a recording stand-in is the default one). */
   openedInBrowser(): string[];
@@ -62,17 +69,22 @@ export function freshProfile(): Profile {
   };
   const dataHome = folder('data');
   const configHome = folder('config');
+  // A runtime folder must be closed to others, or the program will not keep its lock there.
+  const runtimeDir = folder('runtime');
+  chmodSync(runtimeDir, 0o700);
   const browserLog = join(root, 'opened-in-browser.txt');
   installBrowserStandIn(dataHome, configHome, browserLog);
   return {
     root,
     dataHome,
+    runtimeDir,
     openedInBrowser: () => (existsSync(browserLog) ? readFileSync(browserLog, 'utf8').split('\n').filter(Boolean) : []),
     env: {
       HOME: folder('home'),
       XDG_DATA_HOME: dataHome,
       XDG_CACHE_HOME: folder('cache'),
       XDG_CONFIG_HOME: configHome,
+      XDG_RUNTIME_DIR: runtimeDir,
       // No accessibility bus to look for on a test desktop, no shader cache to write.
       NO_AT_BRIDGE: '1',
       MESA_SHADER_CACHE_DISABLE: 'true',
@@ -130,27 +142,9 @@ export interface ProgramRun {
   stop(): Promise<void>;
 }
 
-/**
- * Whether some copy of the program holds the single-instance lock (an abstract Unix socket, one
- * per user and network namespace; /proc/net/unix lists this namespace's). A journey started then
- * would only hand over to that copy.
- */
-function instanceLockTaken(): boolean {
-  const name = `@com.hxqd.app-sim.${process.getuid?.() ?? 0}`;
-  return readFileSync('/proc/net/unix', 'latin1')
-    .split('\n')
-    .some((line) => line.endsWith(` ${name}`));
-}
-
 export async function startProgram(profile: Profile): Promise<ProgramRun> {
   if (!existsSync(PROGRAM)) {
     throw new Error(`${PROGRAM} is missing: build it with BUILD_DIR=build-automation tools/build.sh -DHXQD_AUTOMATION=ON`);
-  }
-  if (instanceLockTaken()) {
-    throw new Error(
-      'another copy of the program is running for this user: run the journeys in a network namespace of their own ' +
-        '(tests/e2e/isolated.sh, as tools/test.sh does) or end that copy',
-    );
   }
   const runDir = mkdtempSync(join(profile.root, 'run-'));
   const port = await freePort();
