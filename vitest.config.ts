@@ -21,6 +21,8 @@ export default mergeConfig(
         { extends: true, test: { name: 'package', root: import.meta.dirname, include: ['tests/package/**/*.test.ts'], environment: 'node', fileParallelism: false, testTimeout: 120_000, hookTimeout: 600_000 } },
         // The windows at GDK_SCALE=2 on a 3840 x 2160 desktop (tools/test.sh sets HXQD_SCREEN).
         { extends: true, test: { name: 'hidpi', retry: 1, root: import.meta.dirname, include: ['tests/hidpi/**/*.test.ts'], environment: 'node', fileParallelism: false, testTimeout: 150_000, hookTimeout: 120_000 } },
+        // Second launches under mutter's focus-stealing prevention (tools/test.sh sets HXQD_WM=mutter).
+        { extends: true, test: { name: 'focus', retry: 1, root: import.meta.dirname, include: ['tests/focus/**/*.test.ts'], environment: 'node', fileParallelism: false, testTimeout: 60_000, hookTimeout: 120_000 } },
         { extends: true, test: { name: 'e2e', retry: 1, root: import.meta.dirname, include: ['tests/e2e/**/*.test.ts'], environment: 'node', fileParallelism: false, testTimeout: 120_000, hookTimeout: 120_000 } },
       ],
     },

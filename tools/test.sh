@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every test: native unit tests (CTest), then the front-end, simulator,
-# browser, desktop (also at scale 2), installed-package and end-to-end suites (Vitest) on a private X desktop.
+# browser, desktop (also at scale 2 and under mutter), installed-package and end-to-end suites (Vitest) on a private X desktop.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/setup.sh
@@ -13,14 +13,15 @@ mkdir -p test-artifacts
 # The Debian package, from the build folder just built (the package suite installs it with dpkg).
 package="$(tools/package.sh | tail -n 1)" || { echo "packaging failed"; status=1; }
 export HXQD_PACKAGE="$package"
-for project in unit sim browser desktop hidpi package e2e; do
+for project in unit sim browser desktop hidpi focus package e2e; do
   # The journeys get a network namespace of their own: the program's single-instance lock lives there.
-  # HiDPI windows need a larger screen.
+  # HiDPI windows need a larger screen; the focus suite runs under mutter.
   isolate=()
   desktop=(env)
   case "$project" in
     e2e) isolate=(tests/e2e/isolated.sh) ;;
     hidpi) desktop=(env HXQD_SCREEN=3840x2160x24) ;;
+    focus) desktop=(env HXQD_WM=mutter) ;;
   esac
   "${desktop[@]}" tools/with-desktop.sh "${isolate[@]}" npx vitest run --project "$project" --passWithNoTests --reporter=default --reporter=json --outputFile="test-artifacts/vitest-$project.json" || status=1
 done

@@ -19,7 +19,8 @@ constexpr int kContextFailureStatus = 101;
 int main(int argc, char** argv) {
     using namespace hxqd;
 
-    single_instance::SecondLaunch thisLaunch{platform::currentDirectory(), {argv, argv + argc}};
+    single_instance::SecondLaunch thisLaunch{platform::currentDirectory(), {argv, argv + argc},
+                                             platform::launchActivationToken()};
     auto platform = platform::makePlatform();
 
     app::Application application(*platform);

@@ -6,6 +6,7 @@
 #include "config/build_options.hpp"
 #include "config/front_end_origin.hpp"
 #include "config/shell_config.hpp"
+#include "platform/gtk/activation.hpp"
 #include "platform/gtk/web_context.hpp"
 
 namespace hxqd::platform {
@@ -70,9 +71,11 @@ void GtkShell::createWindow(const config::WindowSettings& settings) {
     created->show();
 }
 
-void GtkShell::focusWindow(std::string_view label) {
-    if (auto* window = findWindow(label)) window->focusIfVisible();
+void GtkShell::focusWindow(std::string_view label, std::string_view activationToken) {
+    if (auto* window = findWindow(label)) window->focusIfVisible(activationToken);
 }
+
+void GtkShell::completeLaunch(std::string_view activationToken) { completeStartupNotification(activationToken); }
 
 void GtkShell::runEventLoop() {
     if (windows_.empty()) return;

@@ -37,7 +37,7 @@ public:
 
     void show();
     // Focus rule: only a visible, not minimized window that is not already active is focused.
-    void focusIfVisible();
+    void focusIfVisible(std::string_view activationToken = {});
     // A close request, as from the title bar: subscribers decide, otherwise the window goes.
     void requestClose();
     void destroy();
