@@ -13,10 +13,16 @@ export default mergeConfig(
       projects: [
         // Libraries written against React are inlined so that they, too, get "react" aliased to
         // preact/compat (externalised, they would load the real React that npm adds as a peer).
-        { extends: true, test: { name: 'unit', root: import.meta.dirname, include: ['web/src/**/*.test.{ts,tsx}'], environment: 'jsdom', server: { deps: { inline: ['lucide-react', 'react-hook-form'] } } } },
+        { extends: true, test: { name: 'unit', root: import.meta.dirname, include: ['web/src/**/*.test.{ts,tsx}', 'tests/settings/**/*.test.ts'], environment: 'jsdom', server: { deps: { inline: ['lucide-react', 'react-hook-form'] } } } },
         { extends: true, test: { name: 'sim', root: import.meta.dirname, include: ['tools/platform-sim/**/*.test.ts'], environment: 'node', fileParallelism: false } },
         { extends: true, test: { name: 'browser', retry: 1, root: import.meta.dirname, include: ['tests/browser/**/*.test.ts'], environment: 'node', fileParallelism: false, testTimeout: 60_000, hookTimeout: 120_000 } },
         { extends: true, test: { name: 'desktop', retry: 1, root: import.meta.dirname, include: ['tests/desktop/**/*.test.ts'], environment: 'node', fileParallelism: false, testTimeout: 60_000, hookTimeout: 120_000 } },
+        // The installed Debian package (tools/test.sh passes it in HXQD_PACKAGE); needs root for dpkg.
+        { extends: true, test: { name: 'package', root: import.meta.dirname, include: ['tests/package/**/*.test.ts'], environment: 'node', fileParallelism: false, testTimeout: 120_000, hookTimeout: 600_000 } },
+        // The windows at GDK_SCALE=2 on a 3840 x 2160 desktop (tools/test.sh sets HXQD_SCREEN).
+        { extends: true, test: { name: 'hidpi', retry: 1, root: import.meta.dirname, include: ['tests/hidpi/**/*.test.ts'], environment: 'node', fileParallelism: false, testTimeout: 150_000, hookTimeout: 120_000 } },
+        // Second launches under mutter's focus-stealing prevention (tools/test.sh sets HXQD_WM=mutter).
+        { extends: true, test: { name: 'focus', retry: 1, root: import.meta.dirname, include: ['tests/focus/**/*.test.ts'], environment: 'node', fileParallelism: false, testTimeout: 60_000, hookTimeout: 120_000 } },
         { extends: true, test: { name: 'e2e', retry: 1, root: import.meta.dirname, include: ['tests/e2e/**/*.test.ts'], environment: 'node', fileParallelism: false, testTimeout: 120_000, hookTimeout: 120_000 } },
       ],
     },

@@ -1,4 +1,7 @@
-# Reads the build-time settings file (JSON) and writes the generated C++ header with its values.
+# Reads the build-time settings file (JSON), refuses one with an address that is neither https nor
+# loopback, and writes the generated C++ header with its values.
+
+include(HxqdSecureHosts)
 
 function(_hxqd_settings_value out json)
   string(JSON value ERROR_VARIABLE error GET "${json}" ${ARGN})
@@ -18,7 +21,11 @@ function(hxqd_generate_settings_header settings_file header)
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${settings_file}")
   file(READ "${settings_file}" json)
   set(HXQD_SETTINGS_FILE "${settings_file}")
+  hxqd_check_secure_hosts("${settings_file}" "${json}")
   _hxqd_settings_value(HXQD_S_PRODUCT_NAME "${json}" productName)
+  # The installed desktop entry and package carry the product name too.
+  string(JSON product_name GET "${json}" productName)
+  set(HXQD_PRODUCT_NAME "${product_name}" PARENT_SCOPE)
   foreach(host web picture ad account portal activity app)
     string(TOUPPER "${host}" upper)
     _hxqd_settings_value(HXQD_S_HOST_${upper} "${json}" hosts ${host})

@@ -10,6 +10,7 @@ packages=(
   xvfb openbox xcompmgr xdotool x11-utils x11-apps imagemagick fonts-noto-cjk
   webkit2gtk-driver chromium librsvg2-bin pngquant optipng
   iproute2 util-linux python3
+  desktop-file-utils appstream dpkg-dev fakeroot file mutter weston
 )
 missing=()
 for p in "${packages[@]}"; do

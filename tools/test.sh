@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every test: native unit tests (CTest), then the front-end, simulator,
-# browser, desktop and end-to-end suites (Vitest) on a private X desktop.
+# browser, desktop (also at scale 2 and under mutter), installed-package and end-to-end suites (Vitest) on a private X desktop.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/setup.sh
@@ -10,11 +10,20 @@ status=0
 ctest --test-dir build --output-on-failure -j 2 || status=1
 npx tsc -p tsconfig.json --noEmit || { echo "typecheck failed"; status=1; }
 mkdir -p test-artifacts
-for project in unit sim browser desktop e2e; do
+# The Debian package, from the build folder just built (the package suite installs it with dpkg).
+package="$(tools/package.sh | tail -n 1)" || { echo "packaging failed"; status=1; }
+export HXQD_PACKAGE="$package"
+for project in unit sim browser desktop hidpi focus package e2e; do
   # The journeys get a network namespace of their own: the simulator's fixed ports are theirs alone.
+  # HiDPI windows need a larger screen; the focus suite runs under mutter.
   isolate=()
-  [ "$project" = e2e ] && isolate=(tests/e2e/isolated.sh)
-  tools/with-desktop.sh "${isolate[@]}" npx vitest run --project "$project" --passWithNoTests --reporter=default --reporter=json --outputFile="test-artifacts/vitest-$project.json" || status=1
+  desktop=(env)
+  case "$project" in
+    e2e) isolate=(tests/e2e/isolated.sh) ;;
+    hidpi) desktop=(env HXQD_SCREEN=3840x2160x24) ;;
+    focus) desktop=(env HXQD_WM=mutter) ;;
+  esac
+  "${desktop[@]}" tools/with-desktop.sh "${isolate[@]}" npx vitest run --project "$project" --passWithNoTests --reporter=default --reporter=json --outputFile="test-artifacts/vitest-$project.json" || status=1
 done
 node tools/test-summary.mjs test-artifacts/vitest-*.json || status=1
 exit "$status"

@@ -14,9 +14,10 @@ int Application::start(const ShellContext& context) {
     return 0;
 }
 
-void handleSecondLaunch(platform::Platform& platform, const single_instance::SecondLaunch& /*launch*/) {
-    platform.focusWindow("login");
-    platform.focusWindow("webview");
+void handleSecondLaunch(platform::Platform& platform, const single_instance::SecondLaunch& launch) {
+    platform.focusWindow("login", launch.activationToken);
+    platform.focusWindow("webview", launch.activationToken);
+    if (!launch.activationToken.empty()) platform.completeLaunch(launch.activationToken);
 }
 
 }  // namespace hxqd::app

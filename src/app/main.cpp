@@ -6,7 +6,9 @@
 
 int main(int argc, char** argv) {
     using namespace hxqd;
-    return app::runProcess(platform::makePlatform, {platform::currentDirectory(), {argv, argv + argc}}, [] {
+    // The desktop's activation token is read before the toolkit starts and takes it away.
+    return app::runProcess(platform::makePlatform,
+                           {platform::currentDirectory(), {argv, argv + argc}, platform::launchActivationToken()}, [] {
         return app::buildShellContext(embedded::frontEndAssets(), embedded::windowIconRgba());
     });
 }

@@ -44,8 +44,12 @@ public:
     virtual void createWindow(const config::WindowSettings& settings) = 0;
 
     // Gives a window the keyboard focus when it is visible, not minimized and not already the
-    // active window; never restores or shows it. Unknown labels are ignored.
-    virtual void focusWindow(std::string_view label) = 0;
+    // active window; never restores or shows it. Unknown labels are ignored. A desktop that
+    // prevents focus stealing needs the second launch's activation token (may be empty).
+    virtual void focusWindow(std::string_view label, std::string_view activationToken) = 0;
+
+    // Tells the desktop that the launch with this token is done (ends its busy cursor).
+    virtual void completeLaunch(std::string_view /*activationToken*/) {}
 
     // Runs until the last window is gone.
     virtual void runEventLoop() = 0;
@@ -61,5 +65,9 @@ bool runOnThreadWithStack(std::size_t stackBytes, const std::function<void()>& w
 
 // The process's working directory, as text.
 std::string currentDirectory();
+
+// The start-up notification id (X11) or activation token (Wayland) the desktop started this
+// process with, or empty. Read before the toolkit starts, which takes it from the environment.
+std::string launchActivationToken();
 
 }  // namespace hxqd::platform

@@ -25,10 +25,32 @@ std::string encodePayload(const SecondLaunch& launch) {
         text += launch.arguments[i];
     }
     text.push_back('\0');
+    if (!launch.activationToken.empty()) {
+        text += launch.activationToken;
+        text.push_back('\0');
+    }
     return text;
 }
 
+namespace {
+
+// What follows the text's zero byte, when it is a well-formed token.
+std::string activationTokenAfterText(std::string_view payload) {
+    const auto end = payload.find('\0');
+    if (end == std::string_view::npos) return {};
+    std::string_view rest = payload.substr(end + 1);
+    rest = rest.substr(0, rest.find('\0'));
+    if (rest.size() > kMaxActivationToken) return {};
+    for (const char c : rest) {
+        if (c <= ' ' || c > '~') return {};
+    }
+    return std::string(rest);
+}
+
+}  // namespace
+
 SecondLaunch decodePayload(std::string_view payload) {
+    std::string token = activationTokenAfterText(payload);
     payload = payload.substr(0, payload.find('\0'));
     const std::string text = text::toValidUtf8(payload);
 
@@ -45,6 +67,7 @@ SecondLaunch decodePayload(std::string_view payload) {
     SecondLaunch launch;
     launch.workingDirectory = std::move(pieces.front());
     launch.arguments.assign(std::make_move_iterator(pieces.begin() + 1), std::make_move_iterator(pieces.end()));
+    launch.activationToken = std::move(token);
     return launch;
 }
 

@@ -28,7 +28,10 @@ public:
     void createWindow(const config::WindowSettings& settings) override {
         calls.push_back("window " + settings.label + " " + settings.address);
     }
-    void focusWindow(std::string_view label) override { calls.push_back("focus " + std::string(label)); }
+    void focusWindow(std::string_view label, std::string_view token) override {
+        calls.push_back("focus " + std::string(label) + (token.empty() ? "" : " token " + std::string(token)));
+    }
+    void completeLaunch(std::string_view token) override { calls.push_back("complete " + std::string(token)); }
     void runEventLoop() override { calls.push_back("loop"); }
 
     platform::InstanceClaim claim = platform::InstanceClaim::Primary;
@@ -77,8 +80,15 @@ TEST_F(StartSequence, IndependentInstanceStartsNormally) {
 
 TEST(SecondLaunchHandler, FocusesTheLauncherThenTheGameWindow) {
     RecordingPlatform platform;
-    app::handleSecondLaunch(platform, {"/somewhere", {"hxqd", "--ignored"}});
+    app::handleSecondLaunch(platform, {"/somewhere", {"hxqd", "--ignored"}, ""});
     EXPECT_EQ(platform.calls, (std::vector<std::string>{"focus login", "focus webview"}));
+}
+
+TEST(SecondLaunchHandler, FocusesWithTheLaunchsActivationTokenThenCompletesTheLaunch) {
+    RecordingPlatform platform;
+    app::handleSecondLaunch(platform, {"/somewhere", {"hxqd"}, "launch_TIME77"});
+    EXPECT_EQ(platform.calls, (std::vector<std::string>{"focus login token launch_TIME77", "focus webview token launch_TIME77",
+                                                        "complete launch_TIME77"}));
 }
 
 }  // namespace

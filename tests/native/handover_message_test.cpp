@@ -106,3 +106,24 @@ TEST(InstanceNames, DerivedFromTheIdentifier) {
 }
 
 }  // namespace
+
+TEST(HandoverPayload, CarriesTheActivationTokenAfterTheText) {
+    const SecondLaunch launch{"/tmp", {"/usr/bin/hxqd", "--x"}, "gnome-shell-1-host-hxqd-0_TIME4242"};
+    const auto payload = encodePayload(launch);
+    // The text and its zero byte come first, exactly as without a token.
+    EXPECT_EQ(payload.substr(0, payload.find('\0') + 1), encodePayload({"/tmp", {"/usr/bin/hxqd", "--x"}, ""}));
+    const auto decoded = decodePayload(payload);
+    EXPECT_EQ(decoded.workingDirectory, "/tmp");
+    EXPECT_EQ(decoded.arguments, (std::vector<std::string>{"/usr/bin/hxqd", "--x"}));
+    EXPECT_EQ(decoded.activationToken, "gnome-shell-1-host-hxqd-0_TIME4242");
+}
+
+TEST(HandoverPayload, DropsAMalformedActivationToken) {
+    const std::string tooLong(kMaxActivationToken + 1, 'a');
+    for (const std::string& after : {std::string("with space"), std::string("ctl\x01"), std::string("\xE4\xB8\x80"), tooLong}) {
+        const auto decoded = decodePayload(std::string("/tmp|hxqd\0", 10) + after + '\0');
+        EXPECT_EQ(decoded.arguments, (std::vector<std::string>{"hxqd"})) << after;
+        EXPECT_EQ(decoded.activationToken, "") << after;
+    }
+    EXPECT_EQ(decodePayload(std::string("/tmp|hxqd\0", 10)).activationToken, "");
+}

@@ -5,12 +5,19 @@
 #include "app/shell_context.hpp"
 #include "config/build_options.hpp"
 #include "config/front_end_origin.hpp"
+#include "config/shell_config.hpp"
+#include "platform/gtk/activation.hpp"
 #include "platform/gtk/web_context.hpp"
 
 namespace hxqd::platform {
 
 std::unique_ptr<Platform> makePlatform() {
+    // The windows' class (WM_CLASS on X11, the app id on Wayland) is the identifier, which names
+    // the installed desktop entry: desktops match the windows to it (icon, start-up notification).
+    const std::string identifier(config::kIdentifier);
+    g_set_prgname(identifier.c_str());
     gtk_init(nullptr, nullptr);
+    gdk_set_program_class(identifier.c_str());  // after gtk_init, which sets its own
     return std::make_unique<gtk::GtkShell>();
 }
 
@@ -64,9 +71,11 @@ void GtkShell::createWindow(const config::WindowSettings& settings) {
     created->show();
 }
 
-void GtkShell::focusWindow(std::string_view label) {
-    if (auto* window = findWindow(label)) window->focusIfVisible();
+void GtkShell::focusWindow(std::string_view label, std::string_view activationToken) {
+    if (auto* window = findWindow(label)) window->focusIfVisible(activationToken);
 }
+
+void GtkShell::completeLaunch(std::string_view activationToken) { completeStartupNotification(activationToken); }
 
 void GtkShell::runEventLoop() {
     if (windows_.empty()) return;

@@ -31,7 +31,8 @@ public:
                                       SecondLaunchCallback onSecondLaunch) override;
     void prepare(const app::ShellContext& context) override;
     void createWindow(const config::WindowSettings& settings) override;
-    void focusWindow(std::string_view label) override;
+    void focusWindow(std::string_view label, std::string_view activationToken) override;
+    void completeLaunch(std::string_view activationToken) override;
     void runEventLoop() override;
 
     // ShellOperations

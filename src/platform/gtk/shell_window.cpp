@@ -4,6 +4,7 @@
 
 #include "bridge/protocol.hpp"
 #include "config/build_options.hpp"
+#include "platform/gtk/activation.hpp"
 #include "platform/gtk/gtk_shell.hpp"
 
 namespace hxqd::platform::gtk {
@@ -136,9 +137,9 @@ bridge::Size ShellWindow::innerPhysicalSize() const {
 bool ShellWindow::isMinimized() const { return (state_ & GDK_WINDOW_STATE_ICONIFIED) != 0; }
 bool ShellWindow::isMaximized() const { return (state_ & GDK_WINDOW_STATE_MAXIMIZED) != 0; }
 
-void ShellWindow::focusIfVisible() {
+void ShellWindow::focusIfVisible(std::string_view activationToken) {
     if (!gtk_widget_get_visible(GTK_WIDGET(window_)) || isMinimized() || gtk_window_is_active(window_)) return;
-    gtk_window_present_with_time(window_, gtk_get_current_event_time());
+    presentWithActivationToken(window_, activationToken);
 }
 
 bool ShellWindow::offerCloseToSubscribers() {

@@ -41,7 +41,7 @@ public:
     // close the window whatever the page draws.
     void showFrontEndPage(bool frontEndPage);
     // Focus rule: only a visible, not minimized window that is not already active is focused.
-    void focusIfVisible();
+    void focusIfVisible(std::string_view activationToken = {});
     // A close request, as from the title bar: subscribers decide, otherwise the window goes.
     void requestClose();
     void destroy();

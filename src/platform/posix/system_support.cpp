@@ -3,6 +3,7 @@
 
 #include <pthread.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
@@ -34,6 +35,13 @@ std::string currentDirectory() {
     std::error_code error;
     const auto dir = std::filesystem::current_path(error);
     return error ? std::string() : dir.string();
+}
+
+std::string launchActivationToken() {
+    for (const char* name : {"XDG_ACTIVATION_TOKEN", "DESKTOP_STARTUP_ID"}) {
+        if (const char* value = std::getenv(name); value != nullptr && *value != '\0') return value;
+    }
+    return {};
 }
 
 }  // namespace hxqd::platform

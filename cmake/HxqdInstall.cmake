@@ -1,0 +1,61 @@
+# What `cmake --install` puts on a Linux desktop and how CPack makes a Debian package of it: the
+# program, its desktop entry and AppStream metainfo (both named by the program's identifier), and
+# the icon at the icon theme's usual sizes, made at build time from icons/logo.ico.
+
+include(GNUInstallDirs)
+
+# The program's identifier (src/config/shell_config.hpp): it names the desktop entry, the icon,
+# the metainfo and the windows' class (WM_CLASS / Wayland app id), which must all agree.
+set(HXQD_APP_ID "com.hxqd.app")
+set(HXQD_ICON_SIZES 16 22 24 32 48 64 128)
+
+# Packages the installed program needs at run time beyond the libraries it links (dpkg-shlibdeps
+# finds those). One Debian dependency per entry; alternatives with "|". Extend it with
+# list(APPEND HXQD_RUNTIME_DEPENDS ...) before this file is included, or below.
+list(APPEND HXQD_RUNTIME_DEPENDS
+  "libwebkit2gtk-4.1-0"
+  # Chinese text needs a CJK font; the look asks for these by name (web/src/styles/base.css).
+  "fonts-noto-cjk | fonts-wqy-microhei | fonts-wqy-zenhei")
+
+# --- the icon at the theme's sizes -----------------------------------------------------------------
+set(_icons_dir "${CMAKE_BINARY_DIR}/icons/hicolor")
+set(_icon_files)
+foreach(size IN LISTS HXQD_ICON_SIZES)
+  list(APPEND _icon_files "${_icons_dir}/${size}x${size}/apps/${HXQD_APP_ID}.png")
+endforeach()
+add_custom_command(OUTPUT ${_icon_files}
+  COMMAND hxqd-theme-icons "${CMAKE_SOURCE_DIR}/icons/logo.ico" "${_icons_dir}" "${HXQD_APP_ID}" ${HXQD_ICON_SIZES}
+  DEPENDS hxqd-theme-icons "${CMAKE_SOURCE_DIR}/icons/logo.ico"
+  COMMENT "Writing the theme icons"
+  VERBATIM)
+add_custom_target(hxqd_theme_icons ALL DEPENDS ${_icon_files})
+
+# --- desktop entry and metainfo ----------------------------------------------------------------------
+set(HXQD_DESKTOP_FILE "${CMAKE_BINARY_DIR}/packaging/${HXQD_APP_ID}.desktop")
+set(HXQD_METAINFO_FILE "${CMAKE_BINARY_DIR}/packaging/${HXQD_APP_ID}.metainfo.xml")
+configure_file("${CMAKE_SOURCE_DIR}/packaging/linux/app.desktop.in" "${HXQD_DESKTOP_FILE}" @ONLY)
+configure_file("${CMAKE_SOURCE_DIR}/packaging/linux/app.metainfo.xml.in" "${HXQD_METAINFO_FILE}" @ONLY)
+
+# --- install ---------------------------------------------------------------------------------------
+install(TARGETS hxqd RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
+install(FILES "${HXQD_DESKTOP_FILE}" DESTINATION "${CMAKE_INSTALL_DATADIR}/applications")
+install(FILES "${HXQD_METAINFO_FILE}" DESTINATION "${CMAKE_INSTALL_DATADIR}/metainfo")
+install(DIRECTORY "${_icons_dir}" DESTINATION "${CMAKE_INSTALL_DATADIR}/icons")
+
+# --- Debian package --------------------------------------------------------------------------------
+list(JOIN HXQD_RUNTIME_DEPENDS ", " _depends)
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME hxqd)
+set(CPACK_PACKAGE_VENDOR hxqd)
+set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${HXQD_PRODUCT_NAME} desktop client")
+set(CPACK_PACKAGE_DESCRIPTION "Starts ${HXQD_PRODUCT_NAME} in game-styled windows: sign in to the platform and play the game page.")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "hxqd")
+set(CPACK_DEBIAN_PACKAGE_SECTION games)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "${_depends}")
+set(CPACK_OUTPUT_FILE_PREFIX "${CMAKE_BINARY_DIR}/packages")
+include(CPack)
