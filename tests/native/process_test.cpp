@@ -45,7 +45,7 @@ public:
     }
     void prepare(const app::ShellContext&) override { events_.push_back("prepare"); }
     void createWindow(const config::WindowSettings& settings) override { events_.push_back("window " + settings.label); }
-    void focusWindow(std::string_view) override {}
+    void focusWindow(std::string_view, std::string_view) override {}
     void runEventLoop() override { events_.push_back("loop"); }
 
 private:
