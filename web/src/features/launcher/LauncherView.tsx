@@ -4,7 +4,9 @@ import { dragRegion } from '../../components/ui/drag-region/dragRegion';
 import { getLaunchParams, gameConfig } from '../../platform/launchParams';
 import { fetchBanners, fetchNews, type BannerItem, type NewsItem } from '../../platform/contentServices';
 import { runLandedReport } from '../../platform/landedReport';
+import { bannerListOf, newsListOf } from '../../platform/replyShapes';
 import { getCurrentWindow, openExternalUrl } from '../../shell/windows';
+import { ErrorBoundary } from '../../components/ui/error-boundary/ErrorBoundary';
 import { launchParamText } from '../launchParamText';
 import frame from '../../assets/launcher/frame.png';
 import minimizeButton from '../../assets/launcher/minimize.png';
@@ -43,11 +45,11 @@ export function LauncherView() {
     let live = true;
     const cancelLandedReport = runLandedReport();
     fetchBanners(gameid).then(
-      (list) => live && setBanners(Array.isArray(list) ? list : []),
+      (list) => live && setBanners(bannerListOf(list)),
       () => {},
     );
     fetchNews(gameid).then(
-      (page) => live && setNews(Array.isArray(page?.list) ? page.list : []),
+      (page) => live && setNews(newsListOf(page)),
       () => {},
     );
     return () => {
@@ -78,11 +80,18 @@ export function LauncherView() {
           </div>
         </div>
         <div className="body">
+          {/* Each part fails on its own: a broken carousel or news list leaves the sign-in usable. */}
           <div className="left">
-            <BannerCarousel banners={banners} />
-            <NewsPanel news={news} onOpenNews={openNews} />
+            <ErrorBoundary fallback={<div className="banner" />}>
+              <BannerCarousel banners={banners} />
+            </ErrorBoundary>
+            <ErrorBoundary fallback={<div className="news" />}>
+              <NewsPanel news={news} onOpenNews={openNews} />
+            </ErrorBoundary>
           </div>
-          <SignInPanel onDone={closeLauncher} />
+          <ErrorBoundary fallback={<div className="right" />}>
+            <SignInPanel onDone={closeLauncher} />
+          </ErrorBoundary>
         </div>
         <img className="footer" src={footerStrip} alt="" draggable={false} />
       </div>
