@@ -1,5 +1,7 @@
 import '../../styles/global.css';
 import { useEffect, useState } from 'react';
+import { useForm } from 'react-hook-form';
+import { useLoginController, type LoginForm } from '../../account/loginController';
 import { dragRegion } from '../../components/ui/drag-region/dragRegion';
 import { getLaunchParams, gameConfig } from '../../platform/launchParams';
 import { fetchBanners, fetchNews, type BannerItem, type NewsItem } from '../../platform/contentServices';
@@ -40,6 +42,15 @@ export function LauncherView() {
   const [gameid] = useState(() => launchParamText(getLaunchParams().gameid));
   const [banners, setBanners] = useState<BannerItem[]>([]);
   const [news, setNews] = useState<NewsItem[]>([]);
+  const form = useForm<LoginForm>({
+    defaultValues: { username: '', password: '', remember: false, policy: true },
+  });
+
+  // The start order: the controller's start comes first, so that with a stored session its
+  // sign-in report goes out before the landing report, the banners and the news. A component's
+  // effects run in the order they are declared: the controller's (inside this hook) before the
+  // view's own below. Keep them in this order.
+  const controller = useLoginController(form, closeLauncher);
 
   useEffect(() => {
     let live = true;
@@ -90,7 +101,7 @@ export function LauncherView() {
             </ErrorBoundary>
           </div>
           <ErrorBoundary fallback={<div className="right" />}>
-            <SignInPanel onDone={closeLauncher} />
+            <SignInPanel form={form} controller={controller} />
           </ErrorBoundary>
         </div>
         <img className="footer" src={footerStrip} alt="" draggable={false} />
