@@ -137,22 +137,16 @@ journey('killed right after a remembered sign-in: the next start has the whole s
     step('start again');
     await sim.reset();
     const second = await start();
-    const shown = await waitFor(
-      'the game window or the settled form',
-      async () => {
-        const sizes = (await second.windows()).map((w) => `${w.client.width}x${w.client.height}`);
-        if (sizes.includes('1440x700')) return 'game';
-        const reports = await sim.requests({ host: 'web', path: '/api/davuzor/v1/game/r58kqa2nvw3pe0zt9h00/detail' });
-        return reports.length > 0 && sizes.join() === '900x700' ? 'form' : undefined;
-      },
-      { timeoutMs: 20_000 },
-    );
-    if (shown === 'form') {
-      // Give a stored session every chance to show itself before judging that there is none.
+    // A stored session sends its sign-in report before the launcher asks for the news: once the
+    // news request is in, whether a report came before it tells which start this is.
+    const [news] = await received(sim, { host: 'web', path: '/api/davuzor/v1/game/r58kqa2nvw3pe0zt9h00/detail' }, 1, 30_000);
+    const resumed = (await sim.requests({ host: 'ad', path: '/api/login/report' })).some((r) => r.seq < news.seq);
+    const outcome = resumed ? 'game' : 'form';
+    if (resumed) await second.waitForWindowSizes([[1440, 700]], { timeoutMs: 30_000 });
+    else {
       await sleep(2000);
-      if ((await second.windows()).some((w) => w.client.width === 1440)) throw new Error('the game window came after the form');
+      await second.waitForWindowSizes([[900, 700]]);
     }
-    const outcome = (await second.windows()).some((w) => w.client.width === 1440) ? 'game' : 'form';
     outcomes.push(`${moment}: ${outcome}`);
     await second.usePage(outcome === 'game' ? GAME_LABEL : LAUNCHER_LABEL);
     const records = sessionRecords(await second.localStorage());
