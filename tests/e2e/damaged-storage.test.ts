@@ -6,6 +6,7 @@ import { journey, useSimulator } from './support/journey.ts';
 import { accountFieldValue, GAME_LABEL, LAUNCHER_LABEL, signIn } from './support/launcher.ts';
 import { queryEntries, received, userIdOf } from './support/platform.ts';
 import { isGamePage } from './support/game.ts';
+import { freshProfile, type Profile } from './support/program.ts';
 import type { Player } from './support/player.ts';
 import { sleep, waitFor } from './support/wait.ts';
 
@@ -112,60 +113,68 @@ journey('killed right after a remembered sign-in: the next start has the whole s
   await sim.createAccount('steady01', 'secret123');
   const userId = userIdOf(sim, 'steady01');
   const outcomes: string[] = [];
-  for (const moment of ['the sign-in report arrives', 'the game window appears'] as const) {
-    step(`sign in, kill when ${moment}`);
-    await sim.reset();
-    // Hold the first sign-in report a little, so that the kill lands while it is on its way.
-    if (moment === 'the sign-in report arrives') {
-      await sim.fail({ host: 'ad', method: 'POST', path: '/api/login/report', delayMs: 5000, times: 1 });
-    }
-    const first = await start();
-    await first.waitForWindowSizes([[900, 700]]);
-    await signIn(first, { username: 'steady01', password: 'secret123', remember: true });
-    if (moment === 'the sign-in report arrives') {
-      await waitFor('the sign-in report', async () => (await sim.requests({ host: 'ad', path: '/api/login/report' })).length > 0, {
-        intervalMs: 20,
-      });
-    } else {
-      await waitFor('the game window', async () => (await first.windows()).some((w) => w.client.width === 1440), { intervalMs: 20 });
-    }
-    process.kill(first.pid, 'SIGKILL');
-    expect(await first.run.waitForExit()).toBe(128 + 9);
-    const [register] = await sim.requests({ host: 'account', path: '/session/v1/register' });
-    await first.run.stop();
+  const profiles: Profile[] = [];
+  try {
+    for (const moment of ['the sign-in report arrives', 'the game window appears'] as const) {
+      step(`sign in, kill when ${moment}`);
+      await sim.reset();
+      // Hold the first sign-in report a little, so that the kill lands while it is on its way.
+      if (moment === 'the sign-in report arrives') {
+        await sim.fail({ host: 'ad', method: 'POST', path: '/api/login/report', delayMs: 5000, times: 1 });
+      }
+      // Each moment in a profile of its own: the one before may have kept its session.
+      const profile = freshProfile();
+      profiles.push(profile);
+      const first = await start(profile);
+      await first.waitForWindowSizes([[900, 700]]);
+      await signIn(first, { username: 'steady01', password: 'secret123', remember: true });
+      if (moment === 'the sign-in report arrives') {
+        await waitFor('the sign-in report', async () => (await sim.requests({ host: 'ad', path: '/api/login/report' })).length > 0, {
+          intervalMs: 20,
+        });
+      } else {
+        await waitFor('the game window', async () => (await first.windows()).some((w) => w.client.width === 1440), { intervalMs: 20 });
+      }
+      process.kill(first.pid, 'SIGKILL');
+      expect(await first.run.waitForExit()).toBe(128 + 9);
+      const [register] = await sim.requests({ host: 'account', path: '/session/v1/register' });
+      await first.run.stop();
 
-    step('start again');
-    await sim.reset();
-    const second = await start();
-    // A stored session sends its sign-in report before the launcher asks for the news: once the
-    // news request is in, whether a report came before it tells which start this is.
-    const [news] = await received(sim, { host: 'web', path: '/api/davuzor/v1/game/r58kqa2nvw3pe0zt9h00/detail' }, 1, 30_000);
-    const resumed = (await sim.requests({ host: 'ad', path: '/api/login/report' })).some((r) => r.seq < news.seq);
-    const outcome = resumed ? 'game' : 'form';
-    if (resumed) await second.waitForWindowSizes([[1440, 700]], { timeoutMs: 30_000 });
-    else {
-      await sleep(2000);
-      await second.waitForWindowSizes([[900, 700]]);
+      step('start again');
+      await sim.reset();
+      const second = await start(profile);
+      // A stored session sends its sign-in report before the launcher asks for the news: once the
+      // news request is in, whether a report came before it tells which start this is.
+      const [news] = await received(sim, { host: 'web', path: '/api/davuzor/v1/game/r58kqa2nvw3pe0zt9h00/detail' }, 1, 30_000);
+      const resumed = (await sim.requests({ host: 'ad', path: '/api/login/report' })).some((r) => r.seq < news.seq);
+      const outcome = resumed ? 'game' : 'form';
+      if (resumed) await second.waitForWindowSizes([[1440, 700]], { timeoutMs: 30_000 });
+      else {
+        await sleep(2000);
+        await second.waitForWindowSizes([[900, 700]]);
+      }
+      outcomes.push(`${moment}: ${outcome}`);
+      await second.usePage(outcome === 'game' ? GAME_LABEL : LAUNCHER_LABEL);
+      const records = sessionRecords(await second.localStorage());
+      if (outcome === 'game') {
+        // The whole session: both records from the one save, and the game entered with them.
+        expect(records.paired).toBe(true);
+        expect(records.userid).toBe(userId);
+        const [report] = await received(sim, { host: 'ad', method: 'POST', path: '/api/login/report' });
+        expect((report.body as { user_id: unknown }).user_id).toBe(userId);
+        const game = await second.usePageWhere('the stand-in game page', (page) => isGamePage(sim, page.url));
+        expect(Object.fromEntries(queryEntries(game.url))).toMatchObject({ userid: userId, sessionid: records.sessionid });
+        expect(register).toBeDefined();
+      } else {
+        // None of it: the form, nothing sent on the player's behalf, and no usable pair kept.
+        expect(records.paired).toBe(false);
+        expect(await sim.requests({ host: 'ad', path: '/api/login/report' })).toEqual([]);
+        expect(await second.find({ css: '.right img.submit' })).toBeDefined();
+      }
+      await second.run.stop();
     }
-    outcomes.push(`${moment}: ${outcome}`);
-    await second.usePage(outcome === 'game' ? GAME_LABEL : LAUNCHER_LABEL);
-    const records = sessionRecords(await second.localStorage());
-    if (outcome === 'game') {
-      // The whole session: both records from the one save, and the game entered with them.
-      expect(records.paired).toBe(true);
-      expect(records.userid).toBe(userId);
-      const [report] = await received(sim, { host: 'ad', method: 'POST', path: '/api/login/report' });
-      expect((report.body as { user_id: unknown }).user_id).toBe(userId);
-      const game = await second.usePageWhere('the stand-in game page', (page) => isGamePage(sim, page.url));
-      expect(Object.fromEntries(queryEntries(game.url))).toMatchObject({ userid: userId, sessionid: records.sessionid });
-      expect(register).toBeDefined();
-    } else {
-      // None of it: the form, nothing sent on the player's behalf, and no usable pair kept.
-      expect(records.paired).toBe(false);
-      expect(await sim.requests({ host: 'ad', path: '/api/login/report' })).toEqual([]);
-      expect(await second.find({ css: '.right img.submit' })).toBeDefined();
-    }
-    await second.run.stop();
+  } finally {
+    for (const profile of profiles) await profile.remove();
   }
   console.log(`killed after a remembered sign-in, next start: ${outcomes.join('; ')}`);
 }, 240_000);
