@@ -45,7 +45,8 @@ function wellFormed(value: QueryValue): QueryValue {
  * too), keys ascend by character code, and only letters, digits and "-_.~" stay unencoded.
  */
 export function writeQuery(record: QueryRecord): string {
-  const writable: Record<string, QueryValue> = {};
+  // No prototype: a "__proto__" key is an entry like any other.
+  const writable: Record<string, QueryValue> = Object.create(null);
   for (const [key, value] of Object.entries(record)) writable[wellFormed(key) as string] = wellFormed(value);
   return stringify(writable, {
     strict: true,
