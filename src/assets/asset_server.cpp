@@ -55,7 +55,8 @@ std::string lookupKey(std::string_view rawPath) {
     std::string path = text::toValidUtf8(percentDecode(rawPath));
     if (path.empty()) {
         path = "index.html";
-    } else {
+    } else if (path.front() == '/' || path.front() == '\\') {
+        // Only a leading separator goes: cutting any other first byte could split a UTF-8 character.
         path.erase(0, 1);
     }
     std::replace(path.begin(), path.end(), '\\', '/');

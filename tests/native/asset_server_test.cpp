@@ -84,6 +84,10 @@ TEST(LookupKey, FollowsThePathRules) {
     // Each invalid byte becomes U+FFFD.
     EXPECT_EQ(lookupKey("/x%C3%28"), "/x\xEF\xBF\xBD(");
     EXPECT_EQ(lookupKey("/%E5%BE%AE"), "/\xE5\xBE\xAE");
+    // A path without its leading "/" loses nothing, and above all no part of a character.
+    EXPECT_EQ(lookupKey("abc"), "/abc");
+    EXPECT_EQ(lookupKey("\xB7/docs"), "/\xEF\xBF\xBD/docs");
+    EXPECT_EQ(lookupKey("%E5%BE%AE"), "/\xE5\xBE\xAE");
 }
 
 TEST(PathOfAddress, IgnoresQueryAndFragment) {

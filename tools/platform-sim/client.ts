@@ -39,6 +39,8 @@ export interface Simulator {
   dataDir: string;
   reset(options?: { wipeAccounts?: boolean }): Promise<void>;
   fail(rule: FaultRule): Promise<void>;
+  /** Closes a service's port: connections are refused until the next reset. */
+  closePort(host: FaultRule['host']): Promise<void>;
   setLandedReply(data: unknown): Promise<void>;
   markRisky(username: string): Promise<void>;
   createAccount(username: string, password: string): Promise<{ user_id: string; username: string }>;
@@ -172,6 +174,7 @@ export async function startSimulator(options: StartSimulatorOptions = {}): Promi
     dataDir,
     reset: async (o = {}) => void (await call('POST', '/reset', { wipeAccounts: o.wipeAccounts === true })),
     fail: async (rule) => void (await call('POST', '/fail', rule)),
+    closePort: async (host) => void (await call('POST', '/close', { host })),
     setLandedReply: async (data) => void (await call('POST', '/landed-reply', { data })),
     markRisky: async (username) => void (await call('POST', '/risky', { username })),
     createAccount: async (username, password) => (await call('POST', '/accounts', { username, password })) as { user_id: string; username: string },

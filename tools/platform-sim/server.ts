@@ -6,7 +6,7 @@ import { join } from 'node:path';
 import type { HxqdSettings } from '../settings';
 import { AccountService } from './accounts/account-service';
 import { AccountStore } from './accounts/account-store';
-import { createControlHandler } from './control/control-server';
+import { createControlHandler, type PortSwitch } from './control/control-server';
 import { CorsPolicy } from './http/cors';
 import { createHostHandler } from './http/host-server';
 import type { Router } from './http/router';
@@ -109,6 +109,17 @@ export async function startPlatformSim(options: SimOptions): Promise<RunningSim>
   };
 
   const servers: Server[] = [];
+  const hostServers = new Map<ServiceRole, Server>();
+  // A closed port refuses connections, as a service that is down does; a reset opens it again.
+  const ports: PortSwitch = {
+    close: async (role) => {
+      const server = hostServers.get(role);
+      if (server?.listening) await closeServer(server);
+    },
+    reopenAll: async () => {
+      for (const [role, server] of hostServers) if (!server.listening) await listen(server, endpoints[role]);
+    },
+  };
   const closeAll = async () => {
     await Promise.all(servers.map(closeServer));
     store.close();
@@ -126,9 +137,10 @@ export async function startPlatformSim(options: SimOptions): Promise<RunningSim>
       });
       const server = createServer(guarded(role, handler));
       servers.push(server);
+      hostServers.set(role, server);
       await listen(server, endpoints[role]);
     }
-    const controlServer = createServer(guarded('control', createControlHandler({ token, recorder, faults, adState, accounts })));
+    const controlServer = createServer(guarded('control', createControlHandler({ token, recorder, faults, adState, accounts, ports })));
     servers.push(controlServer);
     await listen(controlServer, control);
   } catch (e) {

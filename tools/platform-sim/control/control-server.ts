@@ -8,8 +8,15 @@ import { readBody, BodyTooLargeError } from '../http/context';
 import { FaultRuleError, parseFaultRule, type FaultRules } from '../state/faults';
 import type { RequestRecorder } from '../state/recorder';
 import type { AdHostState } from '../hosts/ad';
+import { SERVICE_ROLES, type ServiceRole } from '../ports';
 
 export const TOKEN_HEADER = 'x-sim-token';
+
+/** Closes a service's port (connections refused) and opens every closed one again. */
+export interface PortSwitch {
+  close(role: ServiceRole): Promise<void>;
+  reopenAll(): Promise<void>;
+}
 
 export interface ControlDeps {
   token: string;
@@ -17,6 +24,7 @@ export interface ControlDeps {
   faults: FaultRules;
   adState: AdHostState;
   accounts: AccountService;
+  ports: PortSwitch;
 }
 
 function reply(res: ServerResponse, status: number, value: unknown): void {
@@ -79,7 +87,14 @@ export function createControlHandler(deps: ControlDeps): (req: IncomingMessage, 
           deps.faults.clear();
           deps.adState.landedReply = {};
           deps.accounts.reset(wipeAccounts);
+          await deps.ports.reopenAll();
           return reply(res, 200, { ok: true, wipedAccounts: wipeAccounts });
+        }
+        case 'POST /close': {
+          const host = requireString(body, 'host');
+          if (!(SERVICE_ROLES as readonly string[]).includes(host)) throw new ControlInputError(`host must be one of ${SERVICE_ROLES.join(', ')}`);
+          await deps.ports.close(host as ServiceRole);
+          return reply(res, 200, { ok: true });
         }
         case 'POST /fail':
           deps.faults.add(parseFaultRule(body));

@@ -162,6 +162,15 @@ describe('failure injection', () => {
     await sim.reset();
     expect((await http(materialUrl())).status).toBe(200);
   });
+
+  it('closes a service\'s port until reset, and only that one', async () => {
+    await sim.closePort('web');
+    await expect(http(materialUrl())).rejects.toThrow(/ECONNREFUSED/);
+    expect((await http(`${sim.urls.ad}/api/ad/landed?platform=davuzor`, { method: 'POST' })).status).toBe(200);
+    await sim.closePort('web');
+    await sim.reset();
+    expect((await http(materialUrl())).status).toBe(200);
+  });
 });
 
 describe('request record', () => {

@@ -148,3 +148,20 @@ describe('signIn', () => {
     expect(register.options).toEqual({ query: { token: 'TOKEN-IN', appid: '77535' } });
   });
 });
+
+describe('replies of another shape', () => {
+  it.each<[string, unknown, unknown, unknown]>([
+    ['null captcha and token replies', null, null, undefined],
+    ['text replies', 'ok', 'token', undefined],
+    ['tokens that are not text', { captcha_token: 5 }, { access_token: { t: 1 } }, undefined],
+  ])('%s read as empty: no header, no token, and the registration reply is checked', async (_label, captcha, token) => {
+    answers.set('POST /v1/shield/captcha/init', () => captcha);
+    answers.set('POST /v1/auth/signup', () => token);
+    answers.set('GET /session/v1/register', () => ({ user_id: { id: 7 }, sessionid: 'S-7' }));
+    const reply = await createAccountClient().signUp({ username: 'player01', password: 'secret123' });
+    expect(reply).toEqual({ sessionid: 'S-7' });
+    const [, signUp, register] = recorded();
+    expect((signUp.extra as { headers: unknown }).headers).toEqual({});
+    expect((register.options as { query: Record<string, unknown> }).query.token).toBeUndefined();
+  });
+});

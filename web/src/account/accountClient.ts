@@ -4,6 +4,8 @@
 import { md5 } from 'js-md5';
 import { settings } from '../config/settings';
 import { platformClient, type RequestOptions, type RequestSettings } from '../platform/platformClient';
+import { recordOf, textMember } from '../platform/replyShapes';
+import { sessionReplyOf } from './sessionReply';
 
 /** The session registration's reply, passed on whole; the sign-in paths read user_id and sessionid. */
 export interface SessionReply {
@@ -88,12 +90,15 @@ export function createAccountClient(): AccountClient {
   const deviceId = readDeviceId();
   const clientId = settings.clientId;
 
+  // Replies of another shape than the service's read as empty: no header, no token.
   function captchaHeader(reply: CaptchaReply): Record<string, string> {
-    return reply.captcha_token === undefined ? {} : { 'x-captcha-token': reply.captcha_token };
+    const token = textMember(recordOf(reply), 'captcha_token');
+    return token === undefined ? {} : { 'x-captcha-token': token };
   }
 
-  function register(reply: TokenReply, showError: boolean): Promise<SessionReply> {
-    return registerSession({ query: { token: reply.access_token, appid: settings.appId } }, { showError });
+  async function register(reply: TokenReply, showError: boolean): Promise<SessionReply> {
+    const token = textMember(recordOf(reply), 'access_token');
+    return sessionReplyOf(await registerSession({ query: { token, appid: settings.appId } }, { showError }));
   }
 
   async function signUp({ username, password, meta }: SignUpValues, showError = true): Promise<SessionReply> {

@@ -5,6 +5,8 @@ import { useCallback, useEffect, useRef } from 'react';
 import { md5 } from 'js-md5';
 import { settings } from '../config/settings';
 import { getProviderUri, type SessionReply } from './accountClient';
+import { sessionReplyOf } from './sessionReply';
+import { recordOf } from '../platform/replyShapes';
 
 export const AuthProvider = {
   QQ: settings.providers.QQ,
@@ -69,7 +71,7 @@ export function useProviderSignIn({ onSuccess }: ProviderSignInOptions): {
     const origins = trustedOrigins();
     const listener = (event: MessageEvent) => {
       if (!isAcceptedResult(event, origins)) return;
-      onSuccessRef.current((event.data as { payload: SessionReply }).payload);
+      onSuccessRef.current(sessionReplyOf((event.data as { payload?: unknown }).payload));
     };
     window.addEventListener('message', listener);
     return () => window.removeEventListener('message', listener);
@@ -85,8 +87,9 @@ export function useProviderSignIn({ onSuccess }: ProviderSignInOptions): {
       },
     });
     // Without a web address there is nothing to open; a blank pop-up would only confuse the player.
-    if (!isWebAddress(reply.uri)) throw new Error('The account service gave no provider address');
-    return reply.uri;
+    const { uri } = recordOf(reply);
+    if (!isWebAddress(uri)) throw new Error('The account service gave no provider address');
+    return uri;
   }, []);
 
   return { getAuthUrl };

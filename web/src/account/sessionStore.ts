@@ -1,6 +1,10 @@
 // Records the launcher keeps across restarts in the front end's local storage: the signed-in
 // session (user id and session id) and the last account name typed. Each record is the JSON text
 // {"data", "expire"}; an expired or unreadable record reads as absent and is left where it is.
+//
+// The two session records are written with one and the same expiry and read only as such a pair:
+// storage may keep one write and lose the next (a program killed between them, a disk that filled
+// up), and a user id from one sign-in must never travel with the session id of another.
 
 /** A stored value: text, or a number where the account service sent one. */
 export type StoredValue = string | number;
@@ -17,18 +21,32 @@ const USERID_KEY = 'local_userid';
 const SESSIONID_KEY = 'local_sessionid';
 const USERNAME_KEY = 'local_username';
 
-export function setWithExpiry(key: string, value: StoredValue, lifetimeMs: number): void {
-  // Member order is part of the record format: "data" first, then "expire".
-  localStorage.setItem(key, JSON.stringify({ data: value, expire: Date.now() + lifetimeMs }));
+interface StoredRecord {
+  data: StoredValue;
+  expire: number;
 }
 
-/** The record's value while it is valid; absent when missing, expired or not a record at all. */
-export function getUnexpired(key: string): StoredValue | undefined {
+function writeRecord(key: string, data: StoredValue, expire: number): void {
+  // Member order is part of the record format: "data" first, then "expire".
+  localStorage.setItem(key, JSON.stringify({ data, expire }));
+}
+
+export function setWithExpiry(key: string, value: StoredValue, lifetimeMs: number): void {
+  writeRecord(key, value, Date.now() + lifetimeMs);
+}
+
+/** The whole record while it is valid; absent when missing, expired or not a record at all. */
+function readRecord(key: string): StoredRecord | undefined {
   const text = localStorage.getItem(key);
   if (text === null) return undefined;
   const record = parseRecord(text);
   if (record === undefined || record.expire <= Date.now()) return undefined;
-  return record.data;
+  return record;
+}
+
+/** The record's value while it is valid; absent when missing, expired or not a record at all. */
+export function getUnexpired(key: string): StoredValue | undefined {
+  return readRecord(key)?.data;
 }
 
 export function removeEntry(key: string): void {
@@ -36,16 +54,17 @@ export function removeEntry(key: string): void {
 }
 
 export function saveSession({ userid, sessionid }: StoredSession): void {
-  setWithExpiry(USERID_KEY, userid, SESSION_LIFETIME_MS);
-  setWithExpiry(SESSIONID_KEY, sessionid, SESSION_LIFETIME_MS);
+  const expire = Date.now() + SESSION_LIFETIME_MS;
+  writeRecord(USERID_KEY, userid, expire);
+  writeRecord(SESSIONID_KEY, sessionid, expire);
 }
 
-/** The stored session, only when both of its records are valid. */
+/** The stored session, only when both of its records are valid and were saved together. */
 export function loadSession(): StoredSession | undefined {
-  const userid = getUnexpired(USERID_KEY);
-  const sessionid = getUnexpired(SESSIONID_KEY);
-  if (userid === undefined || sessionid === undefined) return undefined;
-  return { sessionid, userid };
+  const userid = readRecord(USERID_KEY);
+  const sessionid = readRecord(SESSIONID_KEY);
+  if (userid === undefined || sessionid === undefined || userid.expire !== sessionid.expire) return undefined;
+  return { sessionid: sessionid.data, userid: userid.data };
 }
 
 export function rememberUsername({ username }: { username: string }): void {
@@ -62,7 +81,8 @@ export function clearSession(): void {
   removeEntry(SESSIONID_KEY);
 }
 
-function parseRecord(text: string): { data: StoredValue; expire: number } | undefined {
+/** A stored value and expiry of the kinds this store writes; anything else is no record. */
+function parseRecord(text: string): StoredRecord | undefined {
   let parsed: unknown;
   try {
     parsed = JSON.parse(text);
@@ -71,7 +91,8 @@ function parseRecord(text: string): { data: StoredValue; expire: number } | unde
   }
   if (typeof parsed !== 'object' || parsed === null || Array.isArray(parsed)) return undefined;
   const { data, expire } = parsed as Record<string, unknown>;
-  if (typeof expire !== 'number' || Number.isNaN(expire)) return undefined;
-  if (typeof data !== 'string' && typeof data !== 'number') return undefined;
+  // JSON reads 1e999 as Infinity: such an expiry is no time at all, not "never".
+  if (typeof expire !== 'number' || !Number.isFinite(expire)) return undefined;
+  if (typeof data !== 'string' && !(typeof data === 'number' && Number.isFinite(data))) return undefined;
   return { data, expire };
 }

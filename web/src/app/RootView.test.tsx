@@ -4,7 +4,13 @@ import { installFakeBridge, uninstallFakeBridge } from '../testing/fakeBridge';
 import { RootView } from './RootView';
 
 vi.mock('../features/launcher/LauncherView', () => ({ LauncherView: () => <p>launcher</p> }));
-vi.mock('../features/game-window/GameWindowView', () => ({ GameWindowView: () => <p>game window</p> }));
+const breaking = vi.hoisted(() => ({ view: false }));
+vi.mock('../features/game-window/GameWindowView', () => ({
+  GameWindowView: () => {
+    if (breaking.view) throw new Error('view broke');
+    return <p>game window</p>;
+  },
+}));
 vi.mock('../features/exit/ExitView', () => ({ ExitView: () => <p>exit</p> }));
 
 afterEach(uninstallFakeBridge);
@@ -32,4 +38,16 @@ it('shows nothing outside the shell', () => {
 it('chooses by the webview label, not the window label', () => {
   installFakeBridge({ windowLabel: 'login', webviewLabel: 'exit' });
   expect(render(<RootView />).container.textContent).toBe('exit');
+});
+
+it('a view that breaks while drawing leaves an empty page, and nothing escapes', () => {
+  installFakeBridge({ windowLabel: 'webview' });
+  const logged = vi.spyOn(console, 'error').mockImplementation(() => {});
+  breaking.view = true;
+  try {
+    expect(render(<RootView />).container.innerHTML).toBe('');
+  } finally {
+    breaking.view = false;
+    logged.mockRestore();
+  }
 });

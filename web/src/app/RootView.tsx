@@ -4,6 +4,7 @@ import { ExitView } from '../features/exit/ExitView';
 import { GameWindowView } from '../features/game-window/GameWindowView';
 import { LauncherView } from '../features/launcher/LauncherView';
 import { currentWebviewLabel } from '../shell/bridge';
+import { ErrorBoundary } from '../components/ui/error-boundary/ErrorBoundary';
 
 const VIEW_BY_LABEL: Readonly<Record<string, ComponentType>> = {
   login: LauncherView,
@@ -15,5 +16,10 @@ export function RootView() {
   const label = currentWebviewLabel();
   // Any other label (or a page outside the shell) shows the bare page.
   const View = label !== undefined && Object.hasOwn(VIEW_BY_LABEL, label) ? VIEW_BY_LABEL[label] : undefined;
-  return View ? <View /> : null;
+  // A view that fails while drawing leaves an empty page rather than taking the script down with it.
+  return View ? (
+    <ErrorBoundary>
+      <View />
+    </ErrorBoundary>
+  ) : null;
 }

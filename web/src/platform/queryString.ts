@@ -30,12 +30,25 @@ export function readQuery(query: string, rule: ListRule = 'default'): QueryRecor
   return { ...record } as QueryRecord;
 }
 
+// A lone UTF-16 surrogate has no UTF-8 form (encoding it throws); it is written as U+FFFD, as
+// every UTF-8 encoder does. Texts from outside (a service's reply) may hold one.
+const LONE_SURROGATE = /[\uD800-\uDBFF](?![\uDC00-\uDFFF])|(?<![\uD800-\uDBFF])[\uDC00-\uDFFF]/g;
+
+function wellFormed(value: QueryValue): QueryValue {
+  if (typeof value === 'string') return value.replace(LONE_SURROGATE, '\uFFFD');
+  if (Array.isArray(value)) return value.map(wellFormed);
+  return value;
+}
+
 /**
  * Writes a record: entries without a value or with the empty text are dropped (list elements
  * too), keys ascend by character code, and only letters, digits and "-_.~" stay unencoded.
  */
 export function writeQuery(record: QueryRecord): string {
-  return stringify(record as Record<string, unknown>, {
+  // No prototype: a "__proto__" key is an entry like any other.
+  const writable: Record<string, QueryValue> = Object.create(null);
+  for (const [key, value] of Object.entries(record)) writable[wellFormed(key) as string] = wellFormed(value);
+  return stringify(writable, {
     strict: true,
     encode: true,
     skipNull: true,

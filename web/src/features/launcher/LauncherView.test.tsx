@@ -1,4 +1,5 @@
 import { act, cleanup, fireEvent, render, waitFor } from '@testing-library/preact';
+import { useEffect } from 'react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { installFakeBridge, uninstallFakeBridge, type FakeBridgeRecorder } from '../../testing/fakeBridge';
 import type { LoginForm } from '../../account/loginController';
@@ -10,6 +11,7 @@ const mocks = vi.hoisted(() => ({
   authLogin: vi.fn(async (_provider: string) => {}),
   errors: { errorAcount: undefined as string | undefined, errorPass: undefined as string | undefined },
   controllerArgs: [] as [unknown, () => void][],
+  controllerStart: vi.fn(),
   cancelLandedReport: vi.fn(),
   runLandedReport: vi.fn(),
   fetchBanners: vi.fn(),
@@ -20,6 +22,8 @@ const mocks = vi.hoisted(() => ({
 vi.mock('../../account/loginController', () => ({
   useLoginController: (form: UseFormReturn<LoginForm>, onDone: () => void) => {
     mocks.controllerArgs.push([form, onDone]);
+    // The controller's start (a stored session's sign-in report) runs in an effect of its own.
+    useEffect(() => mocks.controllerStart(), []);
     return { fastLogin: mocks.fastLogin, authLogin: mocks.authLogin, ...mocks.errors };
   },
 }));
@@ -60,9 +64,12 @@ async function renderLauncher() {
 const startPicture = (view: ReturnType<typeof render>) => view.container.querySelector('.right .submit')!;
 
 describe('LauncherView', () => {
-  it('starts the landing report, then banners and news for the launch gameid, once each; stops the report when it ends', async () => {
+  it('starts the controller, then the landing report, banners and news for the launch gameid, once each; stops the report when it ends', async () => {
     const view = await renderLauncher();
     expect(mocks.runLandedReport).toHaveBeenCalledTimes(1);
+    expect(mocks.controllerStart).toHaveBeenCalledTimes(1);
+    // With a stored session the sign-in report goes out first: the controller starts before the rest.
+    expect(mocks.controllerStart.mock.invocationCallOrder[0]).toBeLessThan(mocks.runLandedReport.mock.invocationCallOrder[0]);
     expect(mocks.fetchBanners.mock.calls).toEqual([['G1']]);
     expect(mocks.fetchNews.mock.calls).toEqual([['G1']]);
     expect(mocks.runLandedReport.mock.invocationCallOrder[0]).toBeLessThan(mocks.fetchBanners.mock.invocationCallOrder[0]);

@@ -1,10 +1,14 @@
 import '../../styles/global.css';
 import { useEffect, useState } from 'react';
+import { useForm } from 'react-hook-form';
+import { useLoginController, type LoginForm } from '../../account/loginController';
 import { dragRegion } from '../../components/ui/drag-region/dragRegion';
 import { getLaunchParams, gameConfig } from '../../platform/launchParams';
 import { fetchBanners, fetchNews, type BannerItem, type NewsItem } from '../../platform/contentServices';
 import { runLandedReport } from '../../platform/landedReport';
+import { bannerListOf, newsListOf } from '../../platform/replyShapes';
 import { getCurrentWindow, openExternalUrl } from '../../shell/windows';
+import { ErrorBoundary } from '../../components/ui/error-boundary/ErrorBoundary';
 import { launchParamText } from '../launchParamText';
 import frame from '../../assets/launcher/frame.png';
 import minimizeButton from '../../assets/launcher/minimize.png';
@@ -38,16 +42,25 @@ export function LauncherView() {
   const [gameid] = useState(() => launchParamText(getLaunchParams().gameid));
   const [banners, setBanners] = useState<BannerItem[]>([]);
   const [news, setNews] = useState<NewsItem[]>([]);
+  const form = useForm<LoginForm>({
+    defaultValues: { username: '', password: '', remember: false, policy: true },
+  });
+
+  // The start order: the controller's start comes first, so that with a stored session its
+  // sign-in report goes out before the landing report, the banners and the news. A component's
+  // effects run in the order they are declared: the controller's (inside this hook) before the
+  // view's own below. Keep them in this order.
+  const controller = useLoginController(form, closeLauncher);
 
   useEffect(() => {
     let live = true;
     const cancelLandedReport = runLandedReport();
     fetchBanners(gameid).then(
-      (list) => live && setBanners(Array.isArray(list) ? list : []),
+      (list) => live && setBanners(bannerListOf(list)),
       () => {},
     );
     fetchNews(gameid).then(
-      (page) => live && setNews(Array.isArray(page?.list) ? page.list : []),
+      (page) => live && setNews(newsListOf(page)),
       () => {},
     );
     return () => {
@@ -78,11 +91,18 @@ export function LauncherView() {
           </div>
         </div>
         <div className="body">
+          {/* Each part fails on its own: a broken carousel or news list leaves the sign-in usable. */}
           <div className="left">
-            <BannerCarousel banners={banners} />
-            <NewsPanel news={news} onOpenNews={openNews} />
+            <ErrorBoundary fallback={<div className="banner" />}>
+              <BannerCarousel banners={banners} />
+            </ErrorBoundary>
+            <ErrorBoundary fallback={<div className="news" />}>
+              <NewsPanel news={news} onOpenNews={openNews} />
+            </ErrorBoundary>
           </div>
-          <SignInPanel onDone={closeLauncher} />
+          <ErrorBoundary fallback={<div className="right" />}>
+            <SignInPanel form={form} controller={controller} />
+          </ErrorBoundary>
         </div>
         <img className="footer" src={footerStrip} alt="" draggable={false} />
       </div>

@@ -1,6 +1,6 @@
 import { useRef } from 'react';
-import { Controller, useForm } from 'react-hook-form';
-import { useLoginController, type LoginForm } from '../../account/loginController';
+import { Controller, type UseFormReturn } from 'react-hook-form';
+import type { LoginController, LoginForm } from '../../account/loginController';
 import { Checkbox } from '../../components/ui/checkbox/Checkbox';
 import { LabeledInput } from '../../components/ui/labeled-input/LabeledInput';
 import { PolicyCheckbox, type PolicyCheckboxHandle } from '../../components/ui/policy-checkbox/PolicyCheckbox';
@@ -10,16 +10,18 @@ import { BubblesBadge, PenguinBadge } from './ProviderBadges';
 
 const FIELD_MAX_LENGTH = 20;
 
+export interface SignInPanelProps {
+  form: UseFormReturn<LoginForm>;
+  controller: LoginController;
+}
+
 /**
  * The sign-in panel: account and password, the two check boxes, the start picture (the only way
- * to submit) and the two provider badges. The controller does the signing in; `onDone` runs once
- * the game window is open.
+ * to submit) and the two provider badges, over the launcher's form. The controller does the
+ * signing in.
  */
-export function SignInPanel({ onDone }: { onDone: () => void }) {
-  const form = useForm<LoginForm>({
-    defaultValues: { username: '', password: '', remember: false, policy: true },
-  });
-  const { fastLogin, authLogin, errorAcount, errorPass } = useLoginController(form, onDone);
+export function SignInPanel({ form, controller }: SignInPanelProps) {
+  const { fastLogin, authLogin, errorAcount, errorPass } = controller;
   const policyBox = useRef<PolicyCheckboxHandle>(null);
 
   const submit = form.handleSubmit(async (values) => {
