@@ -8,7 +8,6 @@ import { CLIENT_DOWNLOAD_NAME, CLIENT_DOWNLOAD_PATH } from '../../tools/platform
 import { GAME_ID, isGamePage } from './support/game.ts';
 import { journey, useSimulator } from './support/journey.ts';
 import { clickProviderBadge, GAME_LABEL, LAUNCHER_LABEL, signIn } from './support/launcher.ts';
-import { received } from './support/platform.ts';
 import type { Player } from './support/player.ts';
 import { sleep, waitFor } from './support/wait.ts';
 import * as x from './support/x11.ts';
