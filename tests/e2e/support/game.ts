@@ -1,5 +1,10 @@
 // What the journeys expect of the game window and the game page.
 import type { Simulator } from '../../../tools/platform-sim/client.ts';
+import type { Journey } from './journey.ts';
+import { signIn } from './launcher.ts';
+import type { DesktopWindow, Player } from './player.ts';
+import { waitFor } from './wait.ts';
+import * as x from './x11.ts';
 
 /** The game the platform knows, from the build's launch query. */
 export const GAME_ID = 'r58kqa2nvw3pe0zt9h00';
@@ -23,4 +28,51 @@ export const GAME_RUN_KEYS = [
 /** Whether an address is the platform's game-run page (the simulator's stand-in game). */
 export function isGamePage(sim: Simulator, address: string): boolean {
   return address.startsWith(`${sim.urls.web}/gamerun?`);
+}
+
+/** What the stand-in game page found out about its webview (tools/platform-sim/pages/game-checks.ts). */
+export interface GameProbe {
+  loadedAt: string;
+  sound: { atStart?: string; later?: string; clock?: number; error?: string };
+  canPlay: Record<string, string>;
+  keys: string[];
+  focus: { atLoad: boolean; events: string[] };
+  buttons: number[];
+  contextMenus: number;
+  wheels: number;
+  fullscreen: ({ width: number; height: number; ratio: number; fullscreen: boolean } | { error: string })[];
+}
+
+/** The game page's findings so far (the game page must be the driver's current page). */
+export function readProbe(player: Player): Promise<GameProbe> {
+  return player.session.execute<GameProbe>('return JSON.parse(JSON.stringify(window.gameProbe))');
+}
+
+/** The game page's view: its size in CSS pixels, pixel ratio and whether it is in fullscreen. */
+export function gameView(player: Player): Promise<{ width: number; height: number; ratio: number; fullscreen: boolean }> {
+  return player.session.execute('return window.gameProbe.view()');
+}
+
+/** Makes the stand-in game page the driver's current page, once its checks are in place. */
+export async function useGamePage(player: Player, sim: Simulator): Promise<void> {
+  await player.usePageWhere('the stand-in game page', (page) => isGamePage(sim, page.url));
+  await waitFor('the game page\'s checks', () => player.session.execute<boolean>('return !!window.gameProbe'));
+}
+
+/** A player signs up and starts playing: the game window is open with the game page in it. */
+export async function enterGame(
+  j: Journey,
+  { username, remember = false }: { username: string; remember?: boolean },
+): Promise<{ player: Player; gameWindow: DesktopWindow }> {
+  const player = await j.start();
+  await signIn(player, { username, password: 'abc123def', remember });
+  const [gameWindow] = await player.waitForWindowSizes([[1440, 700]], { timeoutMs: 30_000 });
+  return { player, gameWindow };
+}
+
+/** Screen position of the centre of an element of the game page, which fills the game window. */
+export async function onScreen(player: Player, window: DesktopWindow, selector: string): Promise<{ x: number; y: number }> {
+  const box = await (await player.find({ css: selector })).rect();
+  const client = await x.clientGeometry(window.id);
+  return { x: client.x + box.x + box.width / 2, y: client.y + box.y + box.height / 2 };
 }

@@ -1,9 +1,10 @@
 // The platform's web host: banner and news services, the game-run page and the linked pages.
 import { randomBytes } from 'node:crypto';
 import { BANNERS, GAME_ID, NEWS } from '../content/catalogue';
-import { sendHtml, setCookie, type SimContext } from '../http/context';
+import { sendBytes, sendHtml, setCookie, type SimContext } from '../http/context';
 import { checkPlatformMarker, EnvelopeCodes, sendEnvelope, sendEnvelopeFailure } from '../http/envelope';
 import { Router } from '../http/router';
+import { OpeningClip } from '../media/clip';
 import { gameDetailPage, gameRunPage, infoPage } from '../pages/web-pages';
 
 export const VISIT_COOKIE = 'lc_visit';
@@ -13,6 +14,8 @@ export interface WebHostOptions {
   pictureOrigin: string;
   /** Path of the customer-service chat page on this host (from the settings file). */
   serviceChatPath: string;
+  /** Where the stand-in game's opening clip is made and kept. */
+  mediaFolder: string;
 }
 
 /** Sets the visit cookie once per browser, so tests can see cookies travel with later requests. */
@@ -59,6 +62,14 @@ export function webRouter(options: WebHostOptions): Router {
   });
 
   router.get('/gamerun', (ctx) => sendHtml(ctx, 200, gameRunPage(ctx.query)));
+  const clip = new OpeningClip(options.mediaFolder);
+  router.get('/media/opening.mp4', async (ctx) => {
+    try {
+      sendBytes(ctx, 200, 'video/mp4', await clip.bytes());
+    } catch (error) {
+      sendBytes(ctx, 500, 'text/plain; charset=utf-8', `the opening clip could not be made: ${(error as Error).message}`);
+    }
+  });
   router.get('/gamehome', (ctx) => sendHtml(ctx, 200, infoPage('游戏官网', ['砾川传说 · 官方网站', '东方奇幻题材网页游戏，微端与网页同步开服。'])));
   router.get('/gamevip', (ctx) => sendHtml(ctx, 200, infoPage('VIP中心', ['VIP 等级、专属客服与尊享礼包。', '累计充值即可提升 VIP 等级。'])));
   router.get('/gamegift', (ctx) => sendHtml(ctx, 200, infoPage('福利礼包', ['新手礼包、节日礼包与微端专属礼包。', '礼包码可在游戏内「福利」面板兑换。'])));

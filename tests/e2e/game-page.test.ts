@@ -1,0 +1,207 @@
+// The game page plays like a game: its sound starts with it, its media formats play, it has the
+// keyboard, no browser furniture gets in its way, and fullscreen fills the screen and gives the
+// game window back as it was. The stand-in game page records what it meets in `gameProbe`.
+import { expect } from 'vitest';
+import { MEDIA_TYPES } from '../../tools/platform-sim/pages/game-checks.ts';
+import { cancelExit } from './support/exitWindow.ts';
+import { enterGame, gameView, onScreen, readProbe, useGamePage } from './support/game.ts';
+import { journey, useSimulator } from './support/journey.ts';
+import { GAME_LABEL } from './support/launcher.ts';
+import { sleep, waitFor } from './support/wait.ts';
+import * as x from './support/x11.ts';
+import { screenPixel } from '../desktop/support/shell.ts';
+
+useSimulator();
+
+/** Time given to something that must not happen (a menu, a zoom, a navigation) to show itself. */
+const SETTLE_MS = 1500;
+
+journey('sound: the game page\'s audio runs from the start without a click; front-end pages keep the default', async (j) => {
+  const { player } = await enterGame(j, { username: 'sound2026' });
+  await useGamePage(player, j.sim);
+  const sound = await waitFor('the game\'s sound check', async () => {
+    const probe = await readProbe(player);
+    return probe.sound.later !== undefined || probe.sound.error !== undefined ? probe.sound : undefined;
+  });
+  expect(sound).toMatchObject({ later: 'running' });
+  expect(sound.clock).toBeGreaterThan(0);
+
+  j.step('the game window\'s own front-end page');
+  await player.usePage(GAME_LABEL);
+  const frontEnd = await player.session.executeAsync<string>(`
+    const done = arguments[arguments.length - 1];
+    const audio = new AudioContext();
+    setTimeout(() => { done(audio.state); audio.close(); }, 1000);`);
+  expect(frontEnd).toBe('suspended');
+});
+
+journey('media: H.264/AAC and the usual web formats play in the game page', async (j) => {
+  const { player } = await enterGame(j, { username: 'media2026' });
+  await useGamePage(player, j.sim);
+  const probe = await readProbe(player);
+  const unplayable = Object.keys(MEDIA_TYPES).filter((name) => !['maybe', 'probably'].includes(probe.canPlay[name]));
+  expect(unplayable, 'formats the game page cannot play').toEqual([]);
+
+  j.step('play the opening clip (H.264 and AAC in MP4)');
+  await player.session.setTimeouts({ script: 30_000 });
+  const clip = await player.session.executeAsync<Record<string, unknown>>(
+    'window.gameProbe.playClip().then(arguments[arguments.length - 1])',
+  );
+  expect(clip).toMatchObject({ end: 'ended', play: 'started', error: null, width: 320, height: 240 });
+  expect(clip.currentTime).toBeGreaterThan(1.5);
+  expect(clip.videoBytes).toBeGreaterThan(0);
+  expect(clip.audioBytes).toBeGreaterThan(0);
+});
+
+journey('focus: the game page has the keyboard when the game window opens and when it is focused again', async (j) => {
+  const { player, gameWindow } = await enterGame(j, { username: 'focus2026' });
+  await waitFor('the game window to be active', async () => (await x.activeWindow()) === gameWindow.id);
+  await useGamePage(player, j.sim);
+  await waitFor('the game page to have the focus', () => player.session.execute<boolean>('return document.hasFocus()'));
+  // The player types at once, without clicking into the game.
+  await x.pressKeys('w', 'a', 's', 'd');
+  await waitFor('the game to get the keys', async () => (await readProbe(player)).keys.join('') === 'wasd');
+
+  j.step('another window takes the focus, then the game window gets it back');
+  const other = await x.openOtherWindow();
+  try {
+    await x.activate(other.id);
+    await waitFor('the game page to lose the focus', async () => !(await player.session.execute<boolean>('return document.hasFocus()')));
+    await x.activate(gameWindow.id);
+    await waitFor('the game page to have the focus again', () => player.session.execute<boolean>('return document.hasFocus()'));
+    await x.pressKeys('j', 'k');
+    await waitFor('the game to get the keys', async () => (await readProbe(player)).keys.join('') === 'wasdjk');
+  } finally {
+    other.stop();
+  }
+});
+
+journey('right click: no native menu over the game page, which still gets the click; text fields keep copy and paste', async (j) => {
+  const { player, gameWindow } = await enterGame(j, { username: 'menu2026' });
+  await useGamePage(player, j.sim);
+  const before = await x.windowsOfProcess(player.pid);
+  const inGame = { x: gameWindow.client.x + 200, y: gameWindow.client.y + 400 };
+  await x.clickButtonAt(inGame.x, inGame.y, 3);
+  await waitFor('the game page to get the right click', async () => (await readProbe(player)).contextMenus === 1);
+  await sleep(SETTLE_MS);
+  const menus = (await x.windowsOfProcess(player.pid)).filter((id) => !before.includes(id));
+  await x.pressKeys('Escape');
+  expect(menus, 'windows that came with the right click').toEqual([]);
+
+  j.step('copy and paste by keyboard in the game\'s text fields');
+  const chat = await onScreen(player, gameWindow, '#chat');
+  const paste = await onScreen(player, gameWindow, '#chat-copy');
+  await x.clickAt(chat.x, chat.y);
+  await x.xdotool('type', '--delay', '30', 'gg2026');
+  await x.pressKeys('ctrl+a', 'ctrl+c');
+  await x.clickAt(paste.x, paste.y);
+  await x.pressKeys('ctrl+v');
+  await waitFor('the text to be pasted', async () =>
+    (await (await player.find({ css: '#chat-copy' })).property<string>('value')) === 'gg2026',
+  );
+});
+
+journey('zoom: Ctrl+wheel and Ctrl+plus/minus reach the game but do not zoom it', async (j) => {
+  const { player, gameWindow } = await enterGame(j, { username: 'zoom2026' });
+  await useGamePage(player, j.sim);
+  const start = await gameView(player);
+  expect(start).toMatchObject({ width: 1440, height: 700, ratio: 1 });
+  const inGame = { x: gameWindow.client.x + 200, y: gameWindow.client.y + 400 };
+  await x.clickAt(inGame.x, inGame.y);
+
+  const cases: [string, () => Promise<void>, (probe: Awaited<ReturnType<typeof readProbe>>) => boolean][] = [
+    ['Ctrl+wheel up', () => x.clickButtonAt(inGame.x, inGame.y, 4, ['ctrl'], 3), (p) => p.wheels >= 3],
+    ['Ctrl+wheel down', () => x.clickButtonAt(inGame.x, inGame.y, 5, ['ctrl'], 6), (p) => p.wheels >= 9],
+    ['Ctrl+plus', () => x.pressKeys('ctrl+plus', 'ctrl+equal', 'ctrl+KP_Add'), (p) => p.keys.filter((k) => k === '=' || k === '+').length >= 3],
+    ['Ctrl+minus', () => x.pressKeys('ctrl+minus', 'ctrl+minus', 'ctrl+KP_Subtract'), (p) => p.keys.filter((k) => k === '-').length >= 3],
+  ];
+  for (const [what, press, arrived] of cases) {
+    j.step(what);
+    await press();
+    await waitFor(`the game page to get ${what}`, async () => arrived(await readProbe(player)));
+    await sleep(SETTLE_MS);
+    expect(await gameView(player), `after ${what}`).toEqual(start);
+  }
+});
+
+journey('going back: Backspace, Alt+Left and the mouse back button leave the game where it is', async (j) => {
+  const { player, gameWindow } = await enterGame(j, { username: 'back2026' });
+  await useGamePage(player, j.sim);
+  // The game moves on to its second stage: there is a page to go back to.
+  await player.click({ css: '#next-stage' });
+  await waitFor('the second stage', async () => new URL(await player.session.url()).searchParams.get('stage') === '2');
+  await useGamePage(player, j.sim);
+  const stage = await readProbe(player);
+  const address = await player.session.url();
+  const inGame = { x: gameWindow.client.x + 200, y: gameWindow.client.y + 400 };
+  await x.clickAt(inGame.x, inGame.y);
+
+  const cases: [string, () => Promise<void>, (probe: Awaited<ReturnType<typeof readProbe>>) => boolean][] = [
+    ['Backspace', () => x.pressKeys('BackSpace'), (p) => p.keys.includes('Backspace')],
+    ['Alt+Left', () => x.pressKeys('alt+Left'), (p) => p.keys.includes('ArrowLeft')],
+    ['the mouse back button', () => x.clickButtonAt(inGame.x, inGame.y, 8), (p) => p.buttons.includes(3)],
+  ];
+  for (const [what, press, arrived] of cases) {
+    j.step(what);
+    await press();
+    await waitFor(`the game page to get ${what}`, async () => arrived(await readProbe(player)));
+    await sleep(SETTLE_MS);
+    expect(await player.session.url(), `after ${what}`).toBe(address);
+    expect((await readProbe(player)).loadedAt, `after ${what}`).toBe(stage.loadedAt);
+  }
+});
+
+journey('fullscreen: the game fills the screen, and Escape or the page gives the window back as it was', async (j) => {
+  const { player, gameWindow } = await enterGame(j, { username: 'screen2026', remember: true });
+  await useGamePage(player, j.sim);
+  const screen = await x.screenSize();
+  const client = await x.clientGeometry(gameWindow.id);
+  const frame = await x.frameGeometry(gameWindow.id);
+  expect(frame.height, 'a framed game window').toBeGreaterThan(client.height);
+  const windowed = { width: 1440, height: 700, ratio: 1, fullscreen: false };
+  expect(await gameView(player)).toEqual(windowed);
+
+  const enterFullscreen = async () => {
+    await player.click({ css: '#enter-fullscreen' });
+    await waitFor('the game window to fill the screen', async () => {
+      const now = await x.clientGeometry(gameWindow.id);
+      return now.x === 0 && now.y === 0 && now.width === screen.width && now.height === screen.height;
+    });
+    await waitFor('the game page to fill the screen', async () => {
+      const view = await gameView(player);
+      return view.fullscreen && view.width === screen.width && view.height === screen.height;
+    });
+  };
+  const expectWindowed = async (after: string) => {
+    await waitFor(`the game window as it was after ${after}`, async () => {
+      const now = await x.clientGeometry(gameWindow.id);
+      return JSON.stringify(now) === JSON.stringify(client);
+    });
+    expect(await x.frameGeometry(gameWindow.id), `frame after ${after}`).toEqual(frame);
+    await waitFor(`the game page at its box after ${after}`, async () => JSON.stringify(await gameView(player)) === JSON.stringify(windowed));
+  };
+
+  j.step('fullscreen, then Escape');
+  await enterFullscreen();
+  await x.pressKeys('Escape');
+  await expectWindowed('Escape');
+
+  j.step('fullscreen, then the page leaves it');
+  await enterFullscreen();
+  await player.click({ css: '#leave-fullscreen' });
+  await expectWindowed('the page left fullscreen');
+
+  j.step('fullscreen, then a close request: the exit window opens over the game');
+  await enterFullscreen();
+  await x.pressKeys('alt+F4');
+  const exit = await player.windowSized(460, 315);
+  await waitFor('the exit window to be in front', async () => (await x.activeWindow()) === exit.id);
+  // The exit window's banner (sky blue), not the game page, is what the screen shows there.
+  await waitFor('the exit banner on screen', async () => {
+    const [r, g, b] = (await screenPixel(exit.client.x + 300, exit.client.y + 20)).split(',').map(Number);
+    return b > r && b > g + 10;
+  });
+  await cancelExit(player);
+  await player.waitForWindowSizes([[screen.width, screen.height]]);
+  expect(player.run.exitStatus()).toBeUndefined();
+});
