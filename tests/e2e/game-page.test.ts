@@ -7,6 +7,7 @@ import { cancelExit } from './support/exitWindow.ts';
 import { enterGame, gameView, onScreen, readProbe, useGamePage } from './support/game.ts';
 import { journey, useSimulator } from './support/journey.ts';
 import { GAME_LABEL } from './support/launcher.ts';
+import { webProcessesOf } from './support/processes.ts';
 import { sleep, waitFor } from './support/wait.ts';
 import * as x from './support/x11.ts';
 import { screenPixel } from '../desktop/support/shell.ts';
@@ -204,4 +205,19 @@ journey('fullscreen: the game fills the screen, and Escape or the page gives the
   await cancelExit(player);
   await player.waitForWindowSizes([[screen.width, screen.height]]);
   expect(player.run.exitStatus()).toBeUndefined();
+});
+
+journey('a game page whose web process dies is loaded again', async (j) => {
+  const { player } = await enterGame(j, { username: 'crash2026' });
+  await useGamePage(player, j.sim);
+  const before = await readProbe(player);
+  const processes = webProcessesOf(player.pid);
+  expect(processes.length, 'web processes of the program').toBeGreaterThan(0);
+  for (const pid of processes) process.kill(pid, 'SIGKILL');
+  const again = await waitFor('the game page to be loaded again', async () => {
+    await useGamePage(player, j.sim, { timeoutMs: 2000 });
+    const probe = await readProbe(player);
+    return probe.loadedAt !== before.loadedAt ? probe : undefined;
+  }, { timeoutMs: 30_000 });
+  expect(again.sound.atStart).toBeDefined();
 });

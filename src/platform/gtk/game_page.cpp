@@ -14,6 +14,7 @@ GamePage::GamePage(WebKitWebView* view) : view_(view) {
     g_signal_connect(view_, "key-press-event", G_CALLBACK(onKeyPress), this);
     g_signal_connect(view_, "button-press-event", G_CALLBACK(onButtonPress), this);
     g_signal_connect(view_, "hierarchy-changed", G_CALLBACK(onHierarchyChanged), this);
+    g_signal_connect(view_, "map", G_CALLBACK(onMap), this);
     g_signal_connect(view_, "enter-fullscreen", G_CALLBACK(onEnterFullscreen), this);
 }
 
@@ -56,9 +57,10 @@ gboolean GamePage::onKeyPress(GtkWidget*, GdkEventKey*, GamePage*) { return FALS
 
 gboolean GamePage::onButtonPress(GtkWidget*, GdkEventButton*, GamePage*) { return FALSE; }
 
-void GamePage::onHierarchyChanged(GtkWidget*, GtkWidget*, GamePage* self) {
-    self->watchWindow(self->window());
-    // Added to a window the player is looking at: the game gets the keys from the start.
+void GamePage::onHierarchyChanged(GtkWidget*, GtkWidget*, GamePage* self) { self->watchWindow(self->window()); }
+
+// Shown in a window the player is looking at: the game gets the keys from the start.
+void GamePage::onMap(GtkWidget*, GamePage* self) {
     if (self->watchedWindow_ != nullptr && gtk_window_is_active(self->watchedWindow_)) self->takeFocus();
 }
 

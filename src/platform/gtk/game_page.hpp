@@ -39,6 +39,7 @@ private:
     static gboolean onKeyPress(GtkWidget*, GdkEventKey* event, GamePage*);
     static gboolean onButtonPress(GtkWidget*, GdkEventButton* event, GamePage*);
     static void onHierarchyChanged(GtkWidget*, GtkWidget* previousToplevel, GamePage* self);
+    static void onMap(GtkWidget*, GamePage* self);
     static void onWindowActive(GtkWindow* window, GParamSpec*, GamePage* self);
     static gboolean onEnterFullscreen(WebKitWebView*, GamePage* self);
     static gboolean onWindowState(GtkWidget*, GdkEventWindowState* event, GamePage* self);

@@ -5,6 +5,7 @@
 #include "config/front_end_origin.hpp"
 #include "config/navigation_policy.hpp"
 #include "page_scripts/page_scripts.hpp"
+#include "platform/gtk/game_page.hpp"
 #include "platform/gtk/gtk_shell.hpp"
 #include "platform/gtk/popup_window.hpp"
 
@@ -25,8 +26,10 @@ PageView::PageView(GtkShell& shell, PageKind kind, std::string windowLabel, std:
                                          "web-context", shell_.webContext(),
                                          "user-content-manager", contentManager_,
                                          "is-controlled-by-automation", build::kAutomation ? TRUE : FALSE,
+                                         "website-policies", kind_ == PageKind::Child ? gamePageWebsitePolicies() : nullptr,
                                          nullptr));
     g_object_ref_sink(view_);
+    if (kind_ == PageKind::Child) game_ = std::make_unique<GamePage>(view_);
 
     WebKitSettings* settings = webkit_web_view_get_settings(view_);
     webkit_settings_set_enable_developer_extras(settings, devtools_ ? TRUE : FALSE);
@@ -46,6 +49,7 @@ PageView::PageView(GtkShell& shell, PageKind kind, std::string windowLabel, std:
 }
 
 PageView::~PageView() {
+    game_.reset();
     g_signal_handlers_disconnect_by_data(view_, this);
     g_signal_handlers_disconnect_by_data(contentManager_, this);
     webkit_user_content_manager_unregister_script_message_handler_in_world(contentManager_, kHandler.c_str(),

@@ -3,12 +3,14 @@
 // handler in the bridge's isolated world, scripts injected into front-end pages only), the
 // navigation policy of its kind, and the pop-ups its pages open.
 
+#include <memory>
 #include <string>
 
 #include <webkit2/webkit2.h>
 
 namespace hxqd::platform::gtk {
 
+class GamePage;
 class GtkShell;
 
 enum class PageKind {
@@ -54,6 +56,7 @@ private:
     gint64 lastRecovery_ = 0;  // monotonic time of the last reload after a crash, in microseconds
     WebKitUserContentManager* contentManager_ = nullptr;
     WebKitWebView* view_ = nullptr;  // owned by its container once added; we hold a reference
+    std::unique_ptr<GamePage> game_;  // a child webview plays the game page
 };
 
 }  // namespace hxqd::platform::gtk

@@ -3,7 +3,7 @@ import type { Simulator } from '../../../tools/platform-sim/client.ts';
 import type { Journey } from './journey.ts';
 import { signIn } from './launcher.ts';
 import type { DesktopWindow, Player } from './player.ts';
-import { waitFor } from './wait.ts';
+import { waitFor, type WaitOptions } from './wait.ts';
 import * as x from './x11.ts';
 
 /** The game the platform knows, from the build's launch query. */
@@ -54,9 +54,9 @@ export function gameView(player: Player): Promise<{ width: number; height: numbe
 }
 
 /** Makes the stand-in game page the driver's current page, once its checks are in place. */
-export async function useGamePage(player: Player, sim: Simulator): Promise<void> {
-  await player.usePageWhere('the stand-in game page', (page) => isGamePage(sim, page.url));
-  await waitFor('the game page\'s checks', () => player.session.execute<boolean>('return !!window.gameProbe'));
+export async function useGamePage(player: Player, sim: Simulator, options?: WaitOptions): Promise<void> {
+  await player.usePageWhere('the stand-in game page', (page) => isGamePage(sim, page.url), options);
+  await waitFor('the game page\'s checks', () => player.session.execute<boolean>('return !!window.gameProbe'), options);
 }
 
 /** A player signs up and starts playing: the game window is open with the game page in it. */
