@@ -11,8 +11,8 @@ WebKitWebsitePolicies* gamePageWebsitePolicies() {
 GamePage::GamePage(WebKitWebView* view) : view_(view) {
     g_signal_connect(view_, "context-menu", G_CALLBACK(onContextMenu), this);
     g_signal_connect(view_, "notify::zoom-level", G_CALLBACK(onZoomLevel), this);
-    g_signal_connect(view_, "key-press-event", G_CALLBACK(onKeyPress), this);
-    g_signal_connect(view_, "button-press-event", G_CALLBACK(onButtonPress), this);
+    g_signal_connect(view_, "button-press-event", G_CALLBACK(onHistoryButton), this);
+    g_signal_connect(view_, "button-release-event", G_CALLBACK(onHistoryButton), this);
     g_signal_connect(view_, "hierarchy-changed", G_CALLBACK(onHierarchyChanged), this);
     g_signal_connect(view_, "map", G_CALLBACK(onMap), this);
     g_signal_connect(view_, "enter-fullscreen", G_CALLBACK(onEnterFullscreen), this);
@@ -53,9 +53,12 @@ void GamePage::onZoomLevel(WebKitWebView* view, GParamSpec*, GamePage*) {
     if (webkit_web_view_get_zoom_level(view) != 1.0) webkit_web_view_set_zoom_level(view, 1.0);
 }
 
-gboolean GamePage::onKeyPress(GtkWidget*, GdkEventKey*, GamePage*) { return FALSE; }
-
-gboolean GamePage::onButtonPress(GtkWidget*, GdkEventButton*, GamePage*) { return FALSE; }
+// The mouse's back and forward buttons (X buttons 8 and 9) would take the player off the game;
+// the page gets no event for them anyway, so they stop here.
+gboolean GamePage::onHistoryButton(GtkWidget*, GdkEventButton* event, GamePage*) {
+    constexpr guint kBack = 8, kForward = 9;
+    return event->button == kBack || event->button == kForward ? TRUE : FALSE;
+}
 
 void GamePage::onHierarchyChanged(GtkWidget*, GtkWidget*, GamePage* self) { self->watchWindow(self->window()); }
 

@@ -36,8 +36,7 @@ private:
 
     static gboolean onContextMenu(WebKitWebView*, WebKitContextMenu*, GdkEvent*, WebKitHitTestResult*, GamePage*);
     static void onZoomLevel(WebKitWebView* view, GParamSpec*, GamePage*);
-    static gboolean onKeyPress(GtkWidget*, GdkEventKey* event, GamePage*);
-    static gboolean onButtonPress(GtkWidget*, GdkEventButton* event, GamePage*);
+    static gboolean onHistoryButton(GtkWidget*, GdkEventButton* event, GamePage*);
     static void onHierarchyChanged(GtkWidget*, GtkWidget* previousToplevel, GamePage* self);
     static void onMap(GtkWidget*, GamePage* self);
     static void onWindowActive(GtkWindow* window, GParamSpec*, GamePage* self);

@@ -5,6 +5,7 @@ import { sendBytes, sendHtml, setCookie, type SimContext } from '../http/context
 import { checkPlatformMarker, EnvelopeCodes, sendEnvelope, sendEnvelopeFailure } from '../http/envelope';
 import { Router } from '../http/router';
 import { OpeningClip } from '../media/clip';
+import { KEYS_PATH } from '../pages/game-checks';
 import { gameDetailPage, gameRunPage, infoPage } from '../pages/web-pages';
 
 export const VISIT_COOKIE = 'lc_visit';
@@ -62,6 +63,8 @@ export function webRouter(options: WebHostOptions): Router {
   });
 
   router.get('/gamerun', (ctx) => sendHtml(ctx, 200, gameRunPage(ctx.query)));
+  // The stand-in game's key reports: only recorded, for tests to read back.
+  router.post(KEYS_PATH, (ctx) => sendBytes(ctx, 200, 'text/plain; charset=utf-8', ''));
   const clip = new OpeningClip(options.mediaFolder);
   router.get('/media/opening.mp4', async (ctx) => {
     try {

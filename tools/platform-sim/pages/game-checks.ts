@@ -1,7 +1,8 @@
 // What the stand-in game page asks of the webview it runs in, as web games do: sound as soon as
 // the game starts, its media formats, the keyboard, the right mouse button, fullscreen. Every
 // finding goes into `window.gameProbe` (read by the tests) and onto the page (seen in pictures).
-// The page starts nothing that reaches the network by itself: the clip loads only when asked.
+// The page starts nothing that reaches the network by itself: the clip loads only when asked, and
+// each key the game gets is reported to KEYS_PATH.
 import { html, Markup } from './layout';
 
 /** Media types a web game uses, by what they are. */
@@ -15,6 +16,9 @@ export const MEDIA_TYPES: Readonly<Record<string, string>> = {
   'WebM VP9/Opus': 'video/webm; codecs="vp9, opus"',
   WAV: 'audio/wav; codecs="1"',
 };
+
+/** Where the game page reports each key it gets: {key, focus} (document.hasFocus()). */
+export const KEYS_PATH = '/gamerun/keys';
 
 /** Path of the opening clip on the web host. */
 export const CLIP_PATH = '/media/opening.mp4';
@@ -92,6 +96,8 @@ const SCRIPT = `
   document.addEventListener('keydown', function (event) {
     probe.keys.push(event.key);
     show('keys', probe.keys.join(' '));
+    // Told to the platform as well: what has the keyboard can be checked without reaching into the page.
+    navigator.sendBeacon(${'${KEYS}'}, JSON.stringify({ key: event.key, focus: document.hasFocus() }));
   });
   window.addEventListener('focus', function () { probe.focus.events.push('focus'); show('focus', 'focus'); });
   window.addEventListener('blur', function () { probe.focus.events.push('blur'); show('focus', 'blur'); });
@@ -126,7 +132,8 @@ const SCRIPT = `
 
 /** The checks panel with its script; `stage` is the page's own stage number (from its query). */
 export function gameChecks(stage: string): Markup {
-  const script = SCRIPT.replace('${TYPES}', JSON.stringify(MEDIA_TYPES)).replace('${CLIP}', JSON.stringify(CLIP_PATH));
+  const script = SCRIPT.replace('${TYPES}', JSON.stringify(MEDIA_TYPES)).replace('${CLIP}', JSON.stringify(CLIP_PATH))
+    .replace('${KEYS}', JSON.stringify(KEYS_PATH));
   return html`<style>
   #checks { position: fixed; top: 12px; right: 12px; width: 320px; margin: 0; font-size: 12px; line-height: 1.5; }
   #checks p { margin: 4px 0; }
