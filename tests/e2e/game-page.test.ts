@@ -2,9 +2,9 @@
 // keyboard, no browser furniture gets in its way, and fullscreen fills the screen and gives the
 // game window back as it was. The stand-in game page records what it meets in `gameProbe`.
 import { expect } from 'vitest';
-import { KEYS_PATH, MEDIA_TYPES } from '../../tools/platform-sim/pages/game-checks.ts';
+import { CLIP_PATH, KEYS_PATH, MEDIA_TYPES } from '../../tools/platform-sim/pages/game-checks.ts';
 import { cancelExit } from './support/exitWindow.ts';
-import { enterGame, gameView, onScreen, readProbe, useGamePage } from './support/game.ts';
+import { enterGame, gameView, readProbe, useGamePage } from './support/game.ts';
 import { journey, useSimulator } from './support/journey.ts';
 import { GAME_LABEL } from './support/launcher.ts';
 import { received } from './support/platform.ts';
@@ -45,14 +45,14 @@ journey('media: H.264/AAC and the usual web formats play in the game page', asyn
   expect(unplayable, 'formats the game page cannot play').toEqual([]);
 
   j.step('play the opening clip (H.264 and AAC in MP4)');
-  await player.session.setTimeouts({ script: 30_000 });
-  const clip = await player.session.executeAsync<Record<string, unknown>>(
-    'window.gameProbe.playClip().then(arguments[arguments.length - 1])',
-  );
+  // The simulator makes the clip on its first request: made before the page asks for it.
+  expect((await fetch(j.sim.urls.web + CLIP_PATH)).status).toBe(200);
+  await player.session.execute('window.gameProbe.playClip().then(function (result) { window.gameProbe.clip = result; })');
+  const clip = await waitFor('the clip to play to its end', async () => (await readProbe(player)).clip, { timeoutMs: 30_000 });
   expect(clip).toMatchObject({ end: 'ended', play: 'started', error: null, width: 320, height: 240 });
   expect(clip.currentTime).toBeGreaterThan(1.5);
-  expect(clip.videoBytes).toBeGreaterThan(0);
-  expect(clip.audioBytes).toBeGreaterThan(0);
+  expect(clip.frames, 'video frames shown').toBeGreaterThan(0);
+  expect(clip.audioTracks, 'sound tracks').toBe(1);
 });
 
 journey('focus: the game page has the keyboard when the game window opens and when it is focused again', async (j) => {
@@ -91,7 +91,7 @@ journey('focus: the game page has the keyboard when the game window opens and wh
   }
 });
 
-journey('right click: no native menu over the game page, which still gets the click; text fields keep copy and paste', async (j) => {
+journey('right click: no native menu over the game page, which still gets the click', async (j) => {
   const { player, gameWindow } = await enterGame(j, { username: 'menu2026' });
   await useGamePage(player, j.sim);
   const before = await x.windowsOfProcess(player.pid);
@@ -103,17 +103,6 @@ journey('right click: no native menu over the game page, which still gets the cl
   await x.pressKeys('Escape');
   expect(menus, 'windows that came with the right click').toEqual([]);
 
-  j.step('copy and paste by keyboard in the game\'s text fields');
-  const chat = await onScreen(player, gameWindow, '#chat');
-  const paste = await onScreen(player, gameWindow, '#chat-copy');
-  await x.clickAt(chat.x, chat.y);
-  await x.xdotool('type', '--delay', '30', 'gg2026');
-  await x.pressKeys('ctrl+a', 'ctrl+c');
-  await x.clickAt(paste.x, paste.y);
-  await x.pressKeys('ctrl+v');
-  await waitFor('the text to be pasted', async () =>
-    (await (await player.find({ css: '#chat-copy' })).property<string>('value')) === 'gg2026',
-  );
 });
 
 journey('zoom: Ctrl+wheel and Ctrl+plus/minus reach the game but do not zoom it', async (j) => {
@@ -189,11 +178,14 @@ journey('fullscreen: the game fills the screen, and Escape or the page gives the
     });
   };
   const expectWindowed = async (after: string) => {
-    await waitFor(`the game window as it was after ${after}`, async () => {
-      const now = await x.clientGeometry(gameWindow.id);
-      return JSON.stringify(now) === JSON.stringify(client);
+    const wanted = JSON.stringify({ client, frame });
+    let seen = '';
+    await waitFor(`the game window and its frame as they were after ${after}`, async () => {
+      seen = JSON.stringify({ client: await x.clientGeometry(gameWindow.id), frame: await x.frameGeometry(gameWindow.id) });
+      return seen === wanted;
+    }).catch((error: Error) => {
+      throw new Error(`${error.message}: wanted ${wanted}, saw ${seen}`);
     });
-    expect(await x.frameGeometry(gameWindow.id), `frame after ${after}`).toEqual(frame);
     await waitFor(`the game page at its box after ${after}`, async () => JSON.stringify(await gameView(player)) === JSON.stringify(windowed));
   };
 

@@ -19,6 +19,7 @@ GamePage::GamePage(WebKitWebView* view) : view_(view) {
 }
 
 GamePage::~GamePage() {
+    if (restoreSource_ != 0) g_source_remove(restoreSource_);
     g_signal_handlers_disconnect_by_data(view_, this);
     watchWindow(nullptr);
 }
@@ -83,9 +84,19 @@ gboolean GamePage::onEnterFullscreen(WebKitWebView*, GamePage* self) {
 }
 
 gboolean GamePage::onWindowState(GtkWidget*, GdkEventWindowState* event, GamePage* self) {
-    if ((event->changed_mask & GDK_WINDOW_STATE_FULLSCREEN) == 0) return FALSE;
-    self->windowFullscreen_ = (event->new_window_state & GDK_WINDOW_STATE_FULLSCREEN) != 0;
-    if (!self->windowFullscreen_) self->restorePlacement();
+    // Out of fullscreen, whoever ended it (Escape, the page, the window manager): back to the box.
+    const bool left = (event->changed_mask & GDK_WINDOW_STATE_FULLSCREEN) != 0 &&
+                      (event->new_window_state & GDK_WINDOW_STATE_FULLSCREEN) == 0;
+    // Once the window manager is done with the change: size hints set while it is still taking the
+    // window out of fullscreen are not all applied to its frame.
+    if (left && self->restoreSource_ == 0) {
+        self->restoreSource_ = g_idle_add([](gpointer data) {
+            auto* page = static_cast<GamePage*>(data);
+            page->restoreSource_ = 0;
+            page->restorePlacement();
+            return G_SOURCE_REMOVE;
+        }, self);
+    }
     return FALSE;
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 // What makes a webview a place to play a game page (the game window's child webview): sound and
 // media that start with the game, the keyboard focus whenever its window is active, no browser
-// furniture over the game (context menu, zoom, going back by keys or mouse buttons), and
-// fullscreen that fills the screen with the game and gives the window back exactly as it was.
+// furniture over the game (context menu, zoom, going back by the mouse's back button; the webview
+// itself goes back on no key), and fullscreen that fills the screen with the game and gives the
+// window back exactly as it was.
 
 #include <optional>
 
@@ -52,7 +53,7 @@ private:
     WebKitWebView* view_;
     GtkWindow* watchedWindow_ = nullptr;
     std::optional<Placement> beforeFullscreen_;
-    bool windowFullscreen_ = false;
+    guint restoreSource_ = 0;  // the pending restore after leaving fullscreen
 };
 
 }  // namespace hxqd::platform::gtk

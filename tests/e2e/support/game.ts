@@ -41,6 +41,8 @@ export interface GameProbe {
   contextMenus: number;
   wheels: number;
   fullscreen: ({ width: number; height: number; ratio: number; fullscreen: boolean } | { error: string })[];
+  /** The opening clip's playback, once the test has started it and it has ended (or failed). */
+  clip?: { end: string; play?: string; currentTime: number; width: number; height: number; frames: number | null; audioTracks: number | null; error: string | null };
 }
 
 /** The game page's findings so far (the game page must be the driver's current page). */
@@ -68,11 +70,4 @@ export async function enterGame(
   await signIn(player, { username, password: 'abc123def', remember });
   const [gameWindow] = await player.waitForWindowSizes([[1440, 700]], { timeoutMs: 30_000 });
   return { player, gameWindow };
-}
-
-/** Screen position of the centre of an element of the game page, which fills the game window. */
-export async function onScreen(player: Player, window: DesktopWindow, selector: string): Promise<{ x: number; y: number }> {
-  const box = await (await player.find({ css: selector })).rect();
-  const client = await x.clientGeometry(window.id);
-  return { x: client.x + box.x + box.width / 2, y: client.y + box.y + box.height / 2 };
 }

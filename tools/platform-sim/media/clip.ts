@@ -26,11 +26,11 @@ export function clipPipeline(file: string): string[] {
     'mp4mux', 'name=mux', 'faststart=true', '!', 'filesink', `location=${file}`,
     'videotestsrc', `num-buffers=${frames}`, '!',
     `video/x-raw,width=${CLIP_WIDTH},height=${CLIP_HEIGHT},framerate=${FRAME_RATE}/1,format=I420`, '!',
-    'x264enc', 'tune=zerolatency', 'speed-preset=ultrafast', '!', 'video/x-h264,profile=constrained-baseline', '!',
+    'x264enc', 'tune=zerolatency', 'speed-preset=ultrafast', 'bitrate=150', '!', 'video/x-h264,profile=constrained-baseline', '!',
     'h264parse', '!', 'mux.',
     'audiotestsrc', `num-buffers=${audioBuffers}`, 'wave=sine', 'freq=440', '!',
     `audio/x-raw,rate=${SAMPLE_RATE},channels=2`, '!', 'audioconvert', '!',
-    'avenc_aac', '!', 'aacparse', '!', 'mux.',
+    'avenc_aac', 'bitrate=64000', '!', 'aacparse', '!', 'mux.',
   ];
 }
 

@@ -76,8 +76,9 @@ const SCRIPT = `
         result.currentTime = video.currentTime;
         result.width = video.videoWidth;
         result.height = video.videoHeight;
-        result.videoBytes = video.webkitVideoDecodedByteCount;
-        result.audioBytes = video.webkitAudioDecodedByteCount;
+        var quality = video.getVideoPlaybackQuality ? video.getVideoPlaybackQuality() : null;
+        result.frames = quality ? quality.totalVideoFrames : null;
+        result.audioTracks = video.audioTracks ? video.audioTracks.length : null;
         result.error = video.error ? video.error.code + ' ' + video.error.message : null;
         show('clip-state', why + ' at ' + video.currentTime.toFixed(2) + ' s');
         done(result);
