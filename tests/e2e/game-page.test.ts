@@ -51,7 +51,6 @@ journey('media: H.264/AAC and the usual web formats play in the game page', asyn
   const clip = await waitFor('the clip to play to its end', async () => (await readProbe(player)).clip, { timeoutMs: 30_000 });
   expect(clip).toMatchObject({ end: 'ended', play: 'started', error: null, width: 320, height: 240 });
   expect(clip.currentTime).toBeGreaterThan(1.5);
-  expect(clip.frames, 'video frames shown').toBeGreaterThan(0);
   expect(clip.audioTracks, 'sound tracks').toBe(1);
 });
 

@@ -104,11 +104,11 @@ void GamePage::fillWindow() {
     GtkWindow* window = this->window();
     GtkWidget* view = GTK_WIDGET(view_);
     GtkWidget* overlay = gtk_widget_get_parent(view);
-    if (window == nullptr || overlay == nullptr) return;
+    GdkWindow* onScreen = window != nullptr ? gtk_widget_get_window(GTK_WIDGET(window)) : nullptr;
+    if (onScreen == nullptr || overlay == nullptr) return;
     if (!beforeFullscreen_) {
         Placement before{};
         gtk_window_get_position(window, &before.windowX, &before.windowY);
-        before.resizable = gtk_window_get_resizable(window);
         gtk_widget_get_size_request(overlay, &before.overlayWidth, &before.overlayHeight);
         before.marginStart = gtk_widget_get_margin_start(view);
         before.marginTop = gtk_widget_get_margin_top(view);
@@ -117,8 +117,11 @@ void GamePage::fillWindow() {
         gtk_widget_get_size_request(view, &before.viewWidth, &before.viewHeight);
         beforeFullscreen_ = before;
     }
-    gtk_window_set_resizable(window, TRUE);
-    gtk_widget_set_size_request(overlay, -1, -1);
+    // A window that cannot be resized keeps the size its contents ask for: they ask for the whole
+    // screen (its resizability itself stays, so the window manager keeps its frame as it was).
+    GdkRectangle screen;
+    gdk_monitor_get_geometry(gdk_display_get_monitor_at_window(gdk_window_get_display(onScreen), onScreen), &screen);
+    gtk_widget_set_size_request(overlay, screen.width, screen.height);
     gtk_widget_set_margin_start(view, 0);
     gtk_widget_set_margin_top(view, 0);
     gtk_widget_set_halign(view, GTK_ALIGN_FILL);
@@ -140,7 +143,6 @@ void GamePage::restorePlacement() {
     gtk_widget_set_margin_start(view, before.marginStart);
     gtk_widget_set_margin_top(view, before.marginTop);
     gtk_widget_set_size_request(overlay, before.overlayWidth, before.overlayHeight);
-    gtk_window_set_resizable(window, before.resizable);
     gtk_window_move(window, before.windowX, before.windowY);
 }
 

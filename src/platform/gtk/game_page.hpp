@@ -28,7 +28,6 @@ private:
     // Where the view and its window were before fullscreen, to give them back exactly.
     struct Placement {
         int windowX, windowY;
-        gboolean resizable;
         int overlayWidth, overlayHeight;  // the overlay's size request
         int marginStart, marginTop;
         GtkAlign halign, valign;

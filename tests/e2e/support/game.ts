@@ -4,7 +4,6 @@ import type { Journey } from './journey.ts';
 import { signIn } from './launcher.ts';
 import type { DesktopWindow, Player } from './player.ts';
 import { waitFor, type WaitOptions } from './wait.ts';
-import * as x from './x11.ts';
 
 /** The game the platform knows, from the build's launch query. */
 export const GAME_ID = 'r58kqa2nvw3pe0zt9h00';
