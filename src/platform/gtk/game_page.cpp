@@ -16,7 +16,6 @@ GamePage::GamePage(WebKitWebView* view) : view_(view) {
     g_signal_connect(view_, "hierarchy-changed", G_CALLBACK(onHierarchyChanged), this);
     g_signal_connect(view_, "map", G_CALLBACK(onMap), this);
     g_signal_connect(view_, "enter-fullscreen", G_CALLBACK(onEnterFullscreen), this);
-    g_signal_connect(view_, "leave-fullscreen", G_CALLBACK(onLeaveFullscreen), this);
 }
 
 GamePage::~GamePage() {
@@ -80,53 +79,36 @@ void GamePage::takeFocus() {
 // The window is made to fit the screen before the webview asks for fullscreen (which it does
 // after this handler): a window that cannot be resized would keep its size on a bare screen.
 gboolean GamePage::onEnterFullscreen(WebKitWebView*, GamePage* self) {
-    self->watchWindow(self->window());
     self->fillWindow();
     return FALSE;
 }
 
-// The page left fullscreen (Escape or its own exit): the webview takes the window out of it next.
-gboolean GamePage::onLeaveFullscreen(WebKitWebView*, GamePage* self) {
-    self->watchWindow(self->window());
-    self->restoreWhenWindowed();
-    return FALSE;
-}
-
-// Out of fullscreen by the window manager's doing too: back to the box all the same.
 gboolean GamePage::onWindowState(GtkWidget*, GdkEventWindowState* event, GamePage* self) {
+    // Out of fullscreen, whoever ended it (Escape, the page, the window manager): back to the box.
     const bool left = (event->changed_mask & GDK_WINDOW_STATE_FULLSCREEN) != 0 &&
                       (event->new_window_state & GDK_WINDOW_STATE_FULLSCREEN) == 0;
-    if (left) self->restoreWhenWindowed();
+    // Once the window manager is done with the change: size hints set while it is still taking the
+    // window out of fullscreen are not all applied to its frame.
+    if (left && self->restoreSource_ == 0) {
+        self->restoreSource_ = g_idle_add([](gpointer data) {
+            auto* page = static_cast<GamePage*>(data);
+            page->restoreSource_ = 0;
+            page->restorePlacement();
+            return G_SOURCE_REMOVE;
+        }, self);
+    }
     return FALSE;
-}
-
-// The placement is given back once the window manager has taken the window out of fullscreen:
-// size hints set while it is still fullscreen are not all applied to the window and its frame.
-void GamePage::restoreWhenWindowed() {
-    if (!beforeFullscreen_ || restoreSource_ != 0) return;
-    constexpr guint kPollMs = 100;
-    restoreSource_ = g_timeout_add(kPollMs, [](gpointer data) -> gboolean {
-        auto* self = static_cast<GamePage*>(data);
-        GtkWindow* window = self->window();
-        GdkWindow* onScreen = window != nullptr ? gtk_widget_get_window(GTK_WIDGET(window)) : nullptr;
-        if (onScreen != nullptr && (gdk_window_get_state(onScreen) & GDK_WINDOW_STATE_FULLSCREEN) != 0) {
-            return G_SOURCE_CONTINUE;
-        }
-        self->restoreSource_ = 0;
-        self->restorePlacement();
-        return G_SOURCE_REMOVE;
-    }, this);
 }
 
 void GamePage::fillWindow() {
     GtkWindow* window = this->window();
     GtkWidget* view = GTK_WIDGET(view_);
     GtkWidget* overlay = gtk_widget_get_parent(view);
-    GdkWindow* onScreen = window != nullptr ? gtk_widget_get_window(GTK_WIDGET(window)) : nullptr;
-    if (onScreen == nullptr || overlay == nullptr) return;
+    if (window == nullptr || overlay == nullptr) return;
     if (!beforeFullscreen_) {
         Placement before{};
         gtk_window_get_position(window, &before.windowX, &before.windowY);
+        before.resizable = gtk_window_get_resizable(window);
         gtk_widget_get_size_request(overlay, &before.overlayWidth, &before.overlayHeight);
         before.marginStart = gtk_widget_get_margin_start(view);
         before.marginTop = gtk_widget_get_margin_top(view);
@@ -135,11 +117,8 @@ void GamePage::fillWindow() {
         gtk_widget_get_size_request(view, &before.viewWidth, &before.viewHeight);
         beforeFullscreen_ = before;
     }
-    // A window that cannot be resized keeps the size its contents ask for: they ask for the whole
-    // screen (its resizability itself stays, so the window manager keeps its frame as it was).
-    GdkRectangle screen;
-    gdk_monitor_get_geometry(gdk_display_get_monitor_at_window(gdk_window_get_display(onScreen), onScreen), &screen);
-    gtk_widget_set_size_request(overlay, screen.width, screen.height);
+    gtk_window_set_resizable(window, TRUE);
+    gtk_widget_set_size_request(overlay, -1, -1);
     gtk_widget_set_margin_start(view, 0);
     gtk_widget_set_margin_top(view, 0);
     gtk_widget_set_halign(view, GTK_ALIGN_FILL);
@@ -161,6 +140,7 @@ void GamePage::restorePlacement() {
     gtk_widget_set_margin_start(view, before.marginStart);
     gtk_widget_set_margin_top(view, before.marginTop);
     gtk_widget_set_size_request(overlay, before.overlayWidth, before.overlayHeight);
+    gtk_window_set_resizable(window, before.resizable);
     gtk_window_move(window, before.windowX, before.windowY);
 }
 

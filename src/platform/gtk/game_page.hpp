@@ -28,6 +28,7 @@ private:
     // Where the view and its window were before fullscreen, to give them back exactly.
     struct Placement {
         int windowX, windowY;
+        gboolean resizable;
         int overlayWidth, overlayHeight;  // the overlay's size request
         int marginStart, marginTop;
         GtkAlign halign, valign;
@@ -41,20 +42,18 @@ private:
     static void onMap(GtkWidget*, GamePage* self);
     static void onWindowActive(GtkWindow* window, GParamSpec*, GamePage* self);
     static gboolean onEnterFullscreen(WebKitWebView*, GamePage* self);
-    static gboolean onLeaveFullscreen(WebKitWebView*, GamePage* self);
     static gboolean onWindowState(GtkWidget*, GdkEventWindowState* event, GamePage* self);
 
     GtkWindow* window() const;
     void watchWindow(GtkWindow* window);
     void takeFocus();
     void fillWindow();
-    void restoreWhenWindowed();
     void restorePlacement();
 
     WebKitWebView* view_;
     GtkWindow* watchedWindow_ = nullptr;
     std::optional<Placement> beforeFullscreen_;
-    guint restoreSource_ = 0;  // waits for the window to be out of fullscreen
+    guint restoreSource_ = 0;  // the pending restore after leaving fullscreen
 };
 
 }  // namespace hxqd::platform::gtk
