@@ -16,6 +16,8 @@ list(APPEND HXQD_RUNTIME_DEPENDS
   "libwebkit2gtk-4.1-0"
   # Chinese text needs a CJK font; the look asks for these by name (web/src/styles/base.css).
   "fonts-noto-cjk | fonts-wqy-microhei | fonts-wqy-zenhei")
+# The game page's media plugins (cmake/HxqdRuntimeDependencies.cmake, which the set-up installs too).
+list(APPEND HXQD_RUNTIME_DEPENDS ${HXQD_RUNTIME_DEPENDENCIES})
 
 # --- the icon at the theme's sizes -----------------------------------------------------------------
 set(_icons_dir "${CMAKE_BINARY_DIR}/icons/hicolor")

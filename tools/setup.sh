@@ -11,7 +11,15 @@ packages=(
   webkit2gtk-driver chromium librsvg2-bin pngquant optipng
   iproute2 util-linux python3
   desktop-file-utils appstream dpkg-dev fakeroot file mutter weston
+  # the simulator makes the stand-in game's H.264/AAC clip with gst-launch-1.0 and x264enc
+  gstreamer1.0-tools gstreamer1.0-plugins-ugly
 )
+# What the program needs at run time beyond its libraries (the webview's media plugins): the list
+# the package declares, first alternative of each entry.
+mapfile -t runtime < <(sed -n '/^set(HXQD_RUNTIME_DEPENDENCIES$/,/^)$/s/^ *"\([^" |]*\).*"$/\1/p' \
+  cmake/HxqdRuntimeDependencies.cmake)
+[ "${#runtime[@]}" -gt 0 ] || { echo "setup: no runtime dependencies found in cmake/HxqdRuntimeDependencies.cmake" >&2; exit 1; }
+packages+=("${runtime[@]}")
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

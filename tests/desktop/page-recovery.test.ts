@@ -1,35 +1,13 @@
 // A page whose web process dies is loaded again, so that its window does not stay empty; a page
 // that keeps dying is not reloaded in a loop.
-import { readdirSync, readFileSync } from 'node:fs';
 import { afterAll, beforeAll, expect, test } from 'vitest';
 import { loadSettings } from '../../tools/settings.ts';
+import { webProcessesOf } from '../e2e/support/processes.ts';
 import { sleep, waitFor } from '../e2e/support/wait.ts';
 import { requireDisplay } from '../e2e/support/x11.ts';
 import { InstanceScope, waitForShellWindow, type ShellProcess } from './support/shell.ts';
 
 const productName = loadSettings().productName;
-
-/** Process ids of WebKit's web processes below `root` (the sandbox puts them a few levels down). */
-function webProcessesOf(root: number): number[] {
-  const parents = new Map<number, number>();
-  const names = new Map<number, string>();
-  for (const entry of readdirSync('/proc')) {
-    if (!/^\d+$/.test(entry)) continue;
-    try {
-      const stat = readFileSync(`/proc/${entry}/stat`, 'utf8');
-      const close = stat.lastIndexOf(')');
-      names.set(Number(entry), stat.slice(stat.indexOf('(') + 1, close));
-      parents.set(Number(entry), Number(stat.slice(close + 2).split(' ')[1]));
-    } catch {
-      // the process ended while we looked
-    }
-  }
-  const below = (pid: number): boolean => {
-    for (let p = parents.get(pid); p !== undefined && p > 1; p = parents.get(p)) if (p === root) return true;
-    return false;
-  };
-  return [...names].filter(([pid, name]) => name.startsWith('WebKitWebProces') && below(pid)).map(([pid]) => pid);
-}
 
 let scope: InstanceScope;
 let shell: ShellProcess;

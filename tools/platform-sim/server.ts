@@ -92,7 +92,11 @@ export async function startPlatformSim(options: SimOptions): Promise<RunningSim>
   const providers = providerNames(settings);
 
   const routers: Record<ServiceRole, Router> = {
-    web: webRouter({ pictureOrigin: endpoints.picture.origin, serviceChatPath: new URL(settings.serviceChatUrl).pathname }),
+    web: webRouter({
+      pictureOrigin: endpoints.picture.origin,
+      serviceChatPath: new URL(settings.serviceChatUrl).pathname,
+      mediaFolder: options.dataDir,
+    }),
     picture: pictureRouter(new URL(settings.pageLogo).pathname),
     ad: adRouter(adState),
     account: accountRouter(accounts, {

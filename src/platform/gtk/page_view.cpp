@@ -5,6 +5,7 @@
 #include "config/front_end_origin.hpp"
 #include "config/navigation_policy.hpp"
 #include "page_scripts/page_scripts.hpp"
+#include "platform/gtk/game_page.hpp"
 #include "platform/gtk/gtk_shell.hpp"
 #include "platform/gtk/popup_window.hpp"
 #include "platform/gtk/rendering_policy.hpp"
@@ -39,8 +40,10 @@ PageView::PageView(GtkShell& shell, PageKind kind, std::string windowLabel, std:
                                          "web-context", shell_.webContext(),
                                          "user-content-manager", contentManager_,
                                          "is-controlled-by-automation", build::kAutomation ? TRUE : FALSE,
+                                         "website-policies", kind_ == PageKind::Child ? gamePageWebsitePolicies() : nullptr,
                                          nullptr));
     g_object_ref_sink(view_);
+    if (kind_ == PageKind::Child) game_ = std::make_unique<GamePage>(view_);
 
     g_object_set_data(G_OBJECT(view_), kPageViewKey, this);
     if (kind_ == PageKind::WindowMain) navigation_.emplace(windowLabel_);
@@ -66,6 +69,7 @@ PageView::PageView(GtkShell& shell, PageKind kind, std::string windowLabel, std:
 }
 
 PageView::~PageView() {
+    game_.reset();
     g_object_set_data(G_OBJECT(view_), kPageViewKey, nullptr);
     g_signal_handlers_disconnect_by_data(view_, this);
     g_signal_handlers_disconnect_by_data(contentManager_, this);

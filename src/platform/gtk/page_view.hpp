@@ -3,6 +3,7 @@
 // handler in the bridge's isolated world, scripts injected into front-end pages only), the
 // navigation policy of its kind, the downloads it refuses and the pop-ups its pages open.
 
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -13,6 +14,7 @@
 
 namespace hxqd::platform::gtk {
 
+class GamePage;
 class GtkShell;
 
 enum class PageKind {
@@ -72,6 +74,7 @@ private:
     GestureNavigations gestures_;
     WebKitUserContentManager* contentManager_ = nullptr;
     WebKitWebView* view_ = nullptr;  // owned by its container once added; we hold a reference
+    std::unique_ptr<GamePage> game_;  // a child webview plays the game page
 };
 
 }  // namespace hxqd::platform::gtk

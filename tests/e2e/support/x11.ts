@@ -114,12 +114,29 @@ export async function minimize(id: WindowId): Promise<void> {
 
 /** Clicks the primary button at a screen position, as a player's pointer would. */
 export async function clickAt(x: number, y: number): Promise<void> {
+  await moveTo(x, y);
+  await run('xdotool', ['click', '1']);
+}
+
+async function moveTo(x: number, y: number): Promise<void> {
   const [px, py] = [Math.round(x), Math.round(y)];
   const where = await run('xdotool', ['getmouselocation', '--shell']);
   const at = (name: string) => Number(new RegExp(`^${name}=(-?\\d+)$`, 'm').exec(where)?.[1]);
   // "mousemove --sync" waits for the pointer to move, which never happens when it is there already.
   if (at('X') !== px || at('Y') !== py) await run('xdotool', ['mousemove', '--sync', String(px), String(py)]);
-  await run('xdotool', ['click', '1']);
+}
+
+/** Runs xdotool with these arguments (for input the helpers here do not cover). */
+export async function xdotool(...args: string[]): Promise<void> {
+  await run('xdotool', args);
+}
+
+/** Clicks a mouse button (1 primary, 3 secondary, 4/5 wheel, 8 back) at a screen position, modifier keys held. */
+export async function clickButtonAt(x: number, y: number, button: number, modifiers: string[] = [], times = 1): Promise<void> {
+  await moveTo(x, y);
+  const hold = modifiers.flatMap((m) => ['keydown', m]);
+  const release = modifiers.flatMap((m) => ['keyup', m]);
+  await run('xdotool', [...hold, 'click', '--repeat', String(times), '--delay', '50', String(button), ...release]);
 }
 
 /** Presses keys (xdotool names, e.g. "ctrl+shift+i") on whatever window has the focus. */

@@ -4,6 +4,8 @@ import { BANNERS, GAME_ID, NEWS } from '../content/catalogue';
 import { sendBytes, sendHtml, setCookie, type SimContext } from '../http/context';
 import { checkPlatformMarker, EnvelopeCodes, sendEnvelope, sendEnvelopeFailure } from '../http/envelope';
 import { Router } from '../http/router';
+import { OpeningClip } from '../media/clip';
+import { KEYS_PATH } from '../pages/game-checks';
 import { gameDetailPage, gameRunPage, infoPage } from '../pages/web-pages';
 
 export const VISIT_COOKIE = 'lc_visit';
@@ -16,6 +18,8 @@ export interface WebHostOptions {
   pictureOrigin: string;
   /** Path of the customer-service chat page on this host (from the settings file). */
   serviceChatPath: string;
+  /** Where the stand-in game's opening clip is made and kept. */
+  mediaFolder: string;
 }
 
 /** Sets the visit cookie once per browser, so tests can see cookies travel with later requests. */
@@ -66,6 +70,16 @@ export function webRouter(options: WebHostOptions): Router {
   router.get(CLIENT_DOWNLOAD_PATH, (ctx) => {
     ctx.res.setHeader('Content-Disposition', `attachment; filename="${CLIENT_DOWNLOAD_NAME}"`);
     sendBytes(ctx, 200, 'application/zip', CLIENT_DOWNLOAD_BODY);
+  });
+  // The stand-in game's key reports: only recorded, for tests to read back.
+  router.post(KEYS_PATH, (ctx) => sendBytes(ctx, 200, 'text/plain; charset=utf-8', ''));
+  const clip = new OpeningClip(options.mediaFolder);
+  router.get('/media/opening.mp4', async (ctx) => {
+    try {
+      sendBytes(ctx, 200, 'video/mp4', await clip.bytes());
+    } catch (error) {
+      sendBytes(ctx, 500, 'text/plain; charset=utf-8', `the opening clip could not be made: ${(error as Error).message}`);
+    }
   });
   router.get('/gamehome', (ctx) => sendHtml(ctx, 200, infoPage('游戏官网', ['砾川传说 · 官方网站', '东方奇幻题材网页游戏，微端与网页同步开服。'])));
   router.get('/gamevip', (ctx) => sendHtml(ctx, 200, infoPage('VIP中心', ['VIP 等级、专属客服与尊享礼包。', '累计充值即可提升 VIP 等级。'])));

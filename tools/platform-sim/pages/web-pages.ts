@@ -1,8 +1,12 @@
 // Pages of the platform's web host: the stand-in game page and the pages the launcher links to.
 import { GAME_ID, GAME_NAME, NEWS } from '../content/catalogue';
+import { gameChecks } from './game-checks';
 import { html, page } from './layout';
 
-/** Stand-in game page: shows who it was started for and every entry of its query, in order. */
+/**
+ * Stand-in game page: shows who it was started for and every entry of its query, in order, and
+ * runs the checks of what a web game asks of its webview (see game-checks.ts).
+ */
 export function gameRunPage(query: URLSearchParams): string {
   const entries = [...query].map(([key, value]) => html`<li><code class="key">${key}</code> = <code class="value">${value}</code></li>`);
   return page(
@@ -16,7 +20,8 @@ export function gameRunPage(query: URLSearchParams): string {
   </div>
   <h2>启动参数</h2>
   <ul class="plain" id="query">${entries}</ul>
-</main>`,
+</main>
+${gameChecks(query.get('stage') ?? '1')}`,
   );
 }
 

@@ -2,6 +2,7 @@
 import { connect } from 'node:net';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { startSimulator, type Simulator } from '../client';
+import { CLIP_PATH } from '../pages/game-checks';
 import { GAME_ID, http, SIM_TEST_PORT_OFFSET } from './support';
 
 let sim: Simulator;
@@ -105,6 +106,21 @@ describe('pages', () => {
     );
     expect(entries).toEqual(['account_id=Q7K', 'sessionid=s&lt;b&gt;1', 'type=微端', 'userid=10000042', 'x=1', 'x=2']);
   });
+
+  it('the game-run page shows its stage (escaped) and carries the game checks; the opening clip is an MP4', async () => {
+    const page = await http(`${sim.urls.web}/gamerun?userid=1&stage=%3Ci%3E2`);
+    expect(page.text).toContain('<code id="stage">&lt;i&gt;2</code>');
+    expect(page.text).toContain('window.gameProbe = probe');
+    expect(page.text).toContain(JSON.stringify(CLIP_PATH));
+    const clip = await fetchBytes(sim.urls.web + CLIP_PATH);
+    expect(clip.status, clip.bytes.toString().slice(0, 300)).toBe(200);
+    expect(clip.type).toBe('video/mp4');
+    // An ISO media file whose movie header comes first, so that playback starts without seeking.
+    expect(clip.bytes.subarray(4, 8).toString('latin1')).toBe('ftyp');
+    const boxes = clip.bytes.toString('latin1');
+    expect(boxes.indexOf('moov')).toBeLessThan(boxes.indexOf('mdat'));
+    expect(clip.bytes.length).toBeLessThan(200_000);
+  }, 60_000);
 
   it('the portal login page shows its return address escaped, and links back only to the web host', async () => {
     const back = `${sim.urls.web}/gamerun?userid=1&a="b"`;
