@@ -36,6 +36,9 @@ public:
     void setWebviewVisible(const std::string& label, bool, Completion done) override { finish(label, std::move(done)); }
     void toggleDevtools(const Requester& from, Completion done) override { finish(from.webviewLabel, std::move(done)); }
     void openWithDefaultHandler(const std::string& url, Completion done) override { finish(url, std::move(done)); }
+    void navigateWebview(const Requester& from, const std::string& url, Completion done) override {
+        finish(from.webviewLabel + url, std::move(done));
+    }
 
 private:
     void finish(const std::string& text, Completion done) {

@@ -87,7 +87,7 @@ it.each<[string, string, string, (string | null)[], string[]]>([
   expect(sources(view.container)).toEqual(shownBanners);
   expect(texts(view.container, '.news_item')).toEqual(shownNews);
   // Neither a failed part nor a message: the replies were read, not broken on.
-  expect(view.container.querySelector('.banner_track')).not.toBeNull();
+  expect(view.container.querySelector('.banner_viewport')).not.toBeNull();
   expect(view.container.querySelector('.news_list')).not.toBeNull();
   expect(escaped).toEqual([]);
   expect(logged).not.toHaveBeenCalled();
