@@ -304,15 +304,17 @@ describe('failures', () => {
     expect(await accountRequests()).toEqual([]);
   });
 
-  it('"去验证" sends the launcher to the portal login page with the game-run address to return to', async () => {
+  it('"去验证" asks the shell to take the launcher to the portal login page with the game-run address to return to', async () => {
     const name = freshName();
     await fe.sim!.markRisky(name);
     const page = await openLauncher();
     await submit(page, name, 'secret123');
     await page.getByText('去验证').click();
-    await page.waitForURL((address) => address.pathname === '/lcuser/login.html');
+    await expect.poll(() => bridgeCalls(page, 'webview.navigate'), WAIT).toHaveLength(1);
 
-    const address = new URL(page.url());
+    const [{ url }] = (await bridgeCalls(page, 'webview.navigate')) as { url: string }[];
+    const address = new URL(url);
+    expect(address.pathname).toBe('/lcuser/login.html');
     expect(address.origin).toBe(new URL(fe.settings.hosts.portal).origin);
     expect(address.search.startsWith('?redirect_url=')).toBe(true);
     expect(address.searchParams.get('redirect_url')).toBe(

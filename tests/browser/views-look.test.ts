@@ -13,8 +13,10 @@ const GOLD = 'rgb(221, 183, 134)'; // #ddb786
 const CREAM = 'rgb(255, 236, 195)'; // #ffecc3
 const WHITE = 'rgb(255, 255, 255)';
 const BLUE = 'rgb(22, 119, 255)'; // #1677ff
+// Chinese text asks for fonts with Simplified Chinese shapes before the generic family.
+const CJK_FONTS = '"Microsoft YaHei", "PingFang SC", "Noto Sans CJK SC", "Source Han Sans SC", "Noto Sans SC", "WenQuanYi Micro Hei", "WenQuanYi Zen Hei", ';
 const COMPONENT_FONTS =
-  '-apple-system, BlinkMacSystemFont, "Segoe UI", Roboto, "Helvetica Neue", Arial, "Noto Sans", sans-serif, ' +
+  '-apple-system, BlinkMacSystemFont, "Segoe UI", Roboto, "Helvetica Neue", Arial, "Noto Sans", ' + CJK_FONTS + 'sans-serif, ' +
   '"Apple Color Emoji", "Segoe UI Emoji", "Segoe UI Symbol", "Noto Color Emoji"';
 
 /** One row: the element, the computed values expected of it, and what to hover first if anything. */
@@ -87,7 +89,7 @@ describe('launcher', () => {
   });
 
   it.each(cases([
-    ['html', { 'font-family': 'ui-sans-serif, system-ui, sans-serif, "Apple Color Emoji", "Segoe UI Emoji", "Segoe UI Symbol", "Noto Color Emoji"', 'line-height': '24px', 'tab-size': '4' }],
+    ['html', { 'font-family': 'ui-sans-serif, system-ui, ' + CJK_FONTS + 'sans-serif, "Apple Color Emoji", "Segoe UI Emoji", "Segoe UI Symbol", "Noto Color Emoji"', 'line-height': '24px', 'tab-size': '4' }],
     ['body', { margin: '0px', padding: '0px' }],
     ['.container', { 'user-select': 'none' }],
     ['.news', { color: CREAM, border: '1px solid rgb(88, 76, 59)' }],
