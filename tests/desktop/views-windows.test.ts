@@ -13,11 +13,12 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { promisify } from 'node:util';
 import { afterAll, beforeAll, describe, expect, test } from 'vitest';
-import { loadSettings, repoRoot } from '../../tools/settings.ts';
+import { loadSettings } from '../../tools/settings.ts';
 import { freshProfile, type Profile } from '../e2e/support/program.ts';
 import { sleep, waitFor } from '../e2e/support/wait.ts';
 import { clickAt, clickFrameCloseButton, clientGeometry, requireDisplay, windowsOfProcess, type Geometry, type WindowId } from '../e2e/support/x11.ts';
 import { InstanceScope, screenPixel, screenshot, waitForShellWindow, type ShellProcess } from './support/shell.ts';
+import { startSimulatorIn } from './support/simulator.ts';
 
 const exec = promisify(execFile);
 const productName = loadSettings().productName;
@@ -45,30 +46,6 @@ async function clickLauncher(point: { x: number; y: number }): Promise<void> {
 
 async function typeText(text: string): Promise<void> {
   await exec('xdotool', ['type', '--delay', '30', text]);
-}
-
-/** Starts the local platform simulator inside the scope's network namespace. */
-async function startSimulatorIn(scope: InstanceScope, dataDir: string): Promise<ChildProcess> {
-  const sim = scope.spawn(join(repoRoot, 'node_modules', '.bin', 'tsx'), [
-    join(repoRoot, 'tools', 'platform-sim', 'main.ts'),
-    '--settings',
-    join(repoRoot, 'settings', 'local.json'),
-    '--data',
-    dataDir,
-  ]);
-  let output = '';
-  await new Promise<void>((ready, fail) => {
-    const timer = setTimeout(() => fail(new Error(`platform-sim not ready:\n${output}`)), 30_000);
-    sim.stdout!.on('data', (chunk: Buffer) => {
-      output += chunk.toString();
-      if (/platform-sim ready/.test(output)) {
-        clearTimeout(timer);
-        ready();
-      }
-    });
-    sim.once('exit', (code) => fail(new Error(`platform-sim exited (${code}):\n${output}`)));
-  });
-  return sim;
 }
 
 /** The program's window whose inner size is exactly this. */
