@@ -5,7 +5,9 @@ cd "$(dirname "$0")/.."
 tools/setup.sh
 tools/build.sh
 mkdir -p sim-data
-node --import tsx tools/platform-sim/main.ts --settings settings/local.json --data sim-data >/dev/null &
+# Its "ready" line names the control port and its token (sim-data/simulator.log), for trying the
+# journeys that need the platform to misbehave (README).
+node --import tsx tools/platform-sim/main.ts --settings settings/local.json --data sim-data >sim-data/simulator.log 2>&1 &
 sim=$!
 trap 'kill $sim 2>/dev/null || true' EXIT
 # Wait until the simulator listens; its control port (17899) is the last to open. A loaded machine
