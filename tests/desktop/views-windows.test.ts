@@ -17,7 +17,7 @@ import { loadSettings } from '../../tools/settings.ts';
 import { freshProfile, type Profile } from '../e2e/support/program.ts';
 import { sleep, waitFor } from '../e2e/support/wait.ts';
 import { clickAt, clickFrameCloseButton, clientGeometry, requireDisplay, windowsOfProcess, type Geometry, type WindowId } from '../e2e/support/x11.ts';
-import { InstanceScope, screenPixel, screenshot, waitForShellWindow, type ShellProcess } from './support/shell.ts';
+import { InstanceScope, screenPixel, screenshot, waitForShellWindow, windowSized, type ShellProcess } from './support/shell.ts';
 import { startSimulatorIn } from './support/simulator.ts';
 
 const exec = promisify(execFile);
@@ -46,21 +46,6 @@ async function clickLauncher(point: { x: number; y: number }): Promise<void> {
 
 async function typeText(text: string): Promise<void> {
   await exec('xdotool', ['type', '--delay', '30', text]);
-}
-
-/** The program's window whose inner size is exactly this. */
-function windowSized(shell: ShellProcess, width: number, height: number): Promise<{ id: WindowId; client: Geometry }> {
-  return waitFor(
-    `a ${width} x ${height} window`,
-    async () => {
-      for (const id of await windowsOfProcess(shell.pid)) {
-        const client = await clientGeometry(id);
-        if (client.width === width && client.height === height) return { id, client };
-      }
-      return undefined;
-    },
-    { timeoutMs: 30_000, intervalMs: 200 },
-  );
 }
 
 describe('views in the real shell', () => {

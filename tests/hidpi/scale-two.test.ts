@@ -12,8 +12,8 @@ import { afterAll, beforeAll, describe, expect, test } from 'vitest';
 import { loadSettings } from '../../tools/settings.ts';
 import { freshProfile, type Profile } from '../e2e/support/program.ts';
 import { waitFor } from '../e2e/support/wait.ts';
-import { clickAt, clientGeometry, requireDisplay, windowsOfProcess, type Geometry, type WindowId } from '../e2e/support/x11.ts';
-import { InstanceScope, screenshot, waitForShellWindow, type ShellProcess } from '../desktop/support/shell.ts';
+import { clickAt, clientGeometry, requireDisplay, type Geometry } from '../e2e/support/x11.ts';
+import { InstanceScope, screenshot, waitForShellWindow, windowSized, type ShellProcess } from '../desktop/support/shell.ts';
 import { startSimulatorIn } from '../desktop/support/simulator.ts';
 
 const exec = promisify(execFile);
@@ -31,20 +31,6 @@ async function screenPixel(x: number, y: number): Promise<string> {
   const match = /\((\d+),(\d+),(\d+)/.exec(stdout);
   if (!match) throw new Error(`no pixel read at (${x}, ${y}): ${stdout}`);
   return match.slice(1, 4).join(',');
-}
-
-function windowSized(shell: ShellProcess, width: number, height: number): Promise<{ id: WindowId; client: Geometry }> {
-  return waitFor(
-    `a ${width} x ${height} window`,
-    async () => {
-      for (const id of await windowsOfProcess(shell.pid)) {
-        const client = await clientGeometry(id);
-        if (client.width === width && client.height === height) return { id, client };
-      }
-      return undefined;
-    },
-    { timeoutMs: 30_000, intervalMs: 200 },
-  );
 }
 
 describe('at scale 2', () => {

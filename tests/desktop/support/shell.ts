@@ -19,7 +19,7 @@ import { promisify } from 'node:util';
 import { repoRoot } from '../../../tools/settings.ts';
 import { freshProfile, type Profile } from '../../e2e/support/program.ts';
 import { sleep, waitFor } from '../../e2e/support/wait.ts';
-import { windowsOfProcess, windowTitle, type WindowId } from '../../e2e/support/x11.ts';
+import { clientGeometry, windowsOfProcess, windowTitle, type Geometry, type WindowId } from '../../e2e/support/x11.ts';
 
 const exec = promisify(execFile);
 
@@ -138,6 +138,21 @@ export class InstanceScope {
 }
 
 /** Waits for a process to end and gives its status; fails after the timeout. */
+/** The program's window whose inner size is exactly this. */
+export function windowSized(shell: ShellProcess, width: number, height: number): Promise<{ id: WindowId; client: Geometry }> {
+  return waitFor(
+    `a ${width} x ${height} window`,
+    async () => {
+      for (const id of await windowsOfProcess(shell.pid)) {
+        const client = await clientGeometry(id);
+        if (client.width === width && client.height === height) return { id, client };
+      }
+      return undefined;
+    },
+    { timeoutMs: 30_000, intervalMs: 200 },
+  );
+}
+
 export async function exitWithin(shell: ShellProcess, timeoutMs: number): Promise<ExitStatus> {
   const status = await Promise.race([shell.exited, sleep(timeoutMs).then(() => undefined)]);
   if (!status) throw new Error(`pid ${shell.pid} still runs after ${timeoutMs} ms\n${shell.output()}`);
