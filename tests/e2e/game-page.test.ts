@@ -3,6 +3,7 @@
 // game window back at its size and place. The stand-in game page records what it meets in `gameProbe`.
 import { expect } from 'vitest';
 import { CLIP_PATH, KEYS_PATH, MEDIA_TYPES } from '../../tools/platform-sim/pages/game-checks.ts';
+import { cancelExit } from './support/exitWindow.ts';
 import { enterGame, gameView, readProbe, useGamePage } from './support/game.ts';
 import { journey, useSimulator } from './support/journey.ts';
 import { GAME_LABEL } from './support/launcher.ts';
@@ -153,7 +154,7 @@ journey('going back: Backspace, Alt+Left and the mouse back button leave the gam
   }
 });
 
-journey('fullscreen: the game fills the screen, and Escape gives the window back at its size and place', async (j) => {
+journey('fullscreen: the game fills the screen; Escape or the page leaving gives the window back exactly; a close request opens the exit window over it', async (j) => {
   const { player, gameWindow } = await enterGame(j, { username: 'screen2026', remember: true });
   await useGamePage(player, j.sim);
   const screen = await x.screenSize();
@@ -174,26 +175,48 @@ journey('fullscreen: the game fills the screen, and Escape gives the window back
       return view.fullscreen && view.width === screen.width && view.height === screen.height;
     });
   };
-  // The window's inner box and place come back exactly and the page is out of fullscreen. Still
-  // open, so not checked here: openbox keeps the resize handle it drew for the fullscreen window
-  // (the frame comes back 4 px taller), the game page does not come back to its box, and a close
-  // request while fullscreen has not been tried.
+  // The window comes back exactly: its inner box and place, its frame (a fixed window's, with no
+  // resize handle) and the game page at its box, out of fullscreen.
   const expectWindowed = async (after: string) => {
-    const wanted = JSON.stringify(client);
+    const wanted = JSON.stringify({ client, frame, view: windowed });
     let seen = '';
     await waitFor(`the game window as it was after ${after}`, async () => {
-      seen = JSON.stringify(await x.clientGeometry(gameWindow.id));
+      const { width, height, ratio, fullscreen } = await gameView(player);
+      const now = { client: await x.clientGeometry(gameWindow.id), frame: await x.frameGeometry(gameWindow.id), view: { width, height, ratio, fullscreen } };
+      seen = JSON.stringify(now);
       return seen === wanted;
     }).catch((error: Error) => {
       throw new Error(`${error.message}: wanted ${wanted}, saw ${seen}`);
     });
-    await waitFor(`the game page out of fullscreen after ${after}`, async () => !(await gameView(player)).fullscreen);
   };
 
   j.step('fullscreen, then Escape');
   await enterFullscreen();
   await x.pressKeys('Escape');
   await expectWindowed('Escape');
+
+  j.step('fullscreen, then the page leaves it');
+  await enterFullscreen();
+  await player.session.execute('document.exitFullscreen()');
+  await expectWindowed('the page left fullscreen');
+
+  j.step('a close request while fullscreen');
+  // The exit window opens over the game; cancelling it leaves the game playing.
+  await enterFullscreen();
+  await x.activate(gameWindow.id);
+  await x.pressKeys('alt+F4');
+  const [, exitWindow] = await player.waitForWindowSizes([[screen.width, screen.height], [460, 315]]).then((ws) =>
+    ws.sort((a, b) => b.client.width - a.client.width),
+  );
+  expect(await x.windowStates(exitWindow.id)).toContain('ABOVE');
+  await waitFor('the exit window to have the focus', async () => (await x.activeWindow()) === exitWindow.id);
+  await cancelExit(player);
+  await player.waitForWindowSizes([[screen.width, screen.height]]);
+  await useGamePage(player, j.sim);
+  await x.activate(gameWindow.id);
+  await x.pressKeys('Escape');
+  await expectWindowed('Escape after the exit window');
+  expect(player.run.exitStatus()).toBeUndefined();
 });
 
 journey('a game page whose web process dies is loaded again', async (j) => {

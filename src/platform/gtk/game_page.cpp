@@ -16,10 +16,10 @@ GamePage::GamePage(WebKitWebView* view) : view_(view) {
     g_signal_connect(view_, "hierarchy-changed", G_CALLBACK(onHierarchyChanged), this);
     g_signal_connect(view_, "map", G_CALLBACK(onMap), this);
     g_signal_connect(view_, "enter-fullscreen", G_CALLBACK(onEnterFullscreen), this);
+    g_signal_connect(view_, "leave-fullscreen", G_CALLBACK(onLeaveFullscreen), this);
 }
 
 GamePage::~GamePage() {
-    if (restoreSource_ != 0) g_source_remove(restoreSource_);
     g_signal_handlers_disconnect_by_data(view_, this);
     watchWindow(nullptr);
 }
@@ -40,6 +40,7 @@ void GamePage::watchWindow(GtkWindow* window) {
     g_object_add_weak_pointer(G_OBJECT(watchedWindow_), reinterpret_cast<gpointer*>(&watchedWindow_));
     g_signal_connect(watchedWindow_, "notify::is-active", G_CALLBACK(onWindowActive), this);
     g_signal_connect(watchedWindow_, "window-state-event", G_CALLBACK(onWindowState), this);
+    g_signal_connect(watchedWindow_, "configure-event", G_CALLBACK(onConfigure), this);
 }
 
 // The webview's own menu (back, reload, …) has no place over a game. The page's "contextmenu"
@@ -77,27 +78,76 @@ void GamePage::takeFocus() {
 }
 
 // The window is made to fit the screen before the webview asks for fullscreen (which it does
-// after this handler): a window that cannot be resized would keep its size on a bare screen.
+// after this handler). The window keeps its fixed size, now the screen's: the window manager
+// fullscreens a fixed window only to its size, and one made resizable for the while keeps the
+// resize handle on its frame after it is given back.
 gboolean GamePage::onEnterFullscreen(WebKitWebView*, GamePage* self) {
     self->fillWindow();
     return FALSE;
 }
 
+// The webview asks its window out of fullscreen after this handler: the window's size and size
+// hints go to the window manager first, so that it gives the window back at its own size.
+gboolean GamePage::onLeaveFullscreen(WebKitWebView*, GamePage* self) {
+    self->restorePlacement();
+    return FALSE;
+}
+
 gboolean GamePage::onWindowState(GtkWidget*, GdkEventWindowState* event, GamePage* self) {
-    // Out of fullscreen, whoever ended it (Escape, the page, the window manager): back to the box.
     const bool left = (event->changed_mask & GDK_WINDOW_STATE_FULLSCREEN) != 0 &&
                       (event->new_window_state & GDK_WINDOW_STATE_FULLSCREEN) == 0;
-    // Once the window manager is done with the change: size hints set while it is still taking the
-    // window out of fullscreen are not all applied to its frame.
-    if (left && self->restoreSource_ == 0) {
-        self->restoreSource_ = g_idle_add([](gpointer data) {
-            auto* page = static_cast<GamePage*>(data);
-            page->restoreSource_ = 0;
-            page->restorePlacement();
-            return G_SOURCE_REMOVE;
-        }, self);
+    if (left) {
+        // Also when the window manager ended it; and asked again now that the manager has taken
+        // the window out of fullscreen, which it may have done under the screen-sized hints.
+        self->restorePlacement();
+        self->askForPlacement();
     }
     return FALSE;
+}
+
+// Until the window is back at its place and size (or a few seconds have passed), every change the
+// window manager makes is answered with the window's own place and size again.
+gboolean GamePage::onConfigure(GtkWidget*, GdkEventConfigure*, GamePage* self) {
+    if (!self->givingBack_) return FALSE;
+    if (g_get_monotonic_time() > self->givingBackUntil_) {
+        self->givingBack_.reset();
+        return FALSE;
+    }
+    self->askForPlacement();
+    return FALSE;
+}
+
+void GamePage::askForPlacement() {
+    GtkWindow* window = this->window();
+    if (!givingBack_ || window == nullptr) return;
+    int x = 0, y = 0, width = 0, height = 0;
+    gtk_window_get_position(window, &x, &y);
+    gtk_window_get_size(window, &width, &height);
+    const GdkRectangle& wanted = *givingBack_;
+    if (x == wanted.x && y == wanted.y && width == wanted.width && height == wanted.height) {
+        givingBack_.reset();
+        return;
+    }
+    gtk_window_resize(window, wanted.width, wanted.height);
+    gtk_window_move(window, wanted.x, wanted.y);
+}
+
+GamePage::WidgetBox GamePage::WidgetBox::of(GtkWidget* widget) {
+    WidgetBox box{};
+    box.marginStart = gtk_widget_get_margin_start(widget);
+    box.marginTop = gtk_widget_get_margin_top(widget);
+    box.halign = gtk_widget_get_halign(widget);
+    box.valign = gtk_widget_get_valign(widget);
+    gtk_widget_get_size_request(widget, &box.width, &box.height);
+    return box;
+}
+
+void GamePage::WidgetBox::applyTo(GtkWidget* widget) const {
+    gtk_widget_set_size_request(widget, width, height);
+    gtk_widget_set_halign(widget, halign);
+    gtk_widget_set_valign(widget, valign);
+    gtk_widget_set_margin_start(widget, marginStart);
+    gtk_widget_set_margin_top(widget, marginTop);
 }
 
 void GamePage::fillWindow() {
@@ -105,25 +155,21 @@ void GamePage::fillWindow() {
     GtkWidget* view = GTK_WIDGET(view_);
     GtkWidget* overlay = gtk_widget_get_parent(view);
     if (window == nullptr || overlay == nullptr) return;
+    givingBack_.reset();
     if (!beforeFullscreen_) {
         Placement before{};
         gtk_window_get_position(window, &before.windowX, &before.windowY);
-        before.resizable = gtk_window_get_resizable(window);
+        gtk_window_get_size(window, &before.windowWidth, &before.windowHeight);
         gtk_widget_get_size_request(overlay, &before.overlayWidth, &before.overlayHeight);
-        before.marginStart = gtk_widget_get_margin_start(view);
-        before.marginTop = gtk_widget_get_margin_top(view);
-        before.halign = gtk_widget_get_halign(view);
-        before.valign = gtk_widget_get_valign(view);
-        gtk_widget_get_size_request(view, &before.viewWidth, &before.viewHeight);
+        before.game = WidgetBox::of(view);
         beforeFullscreen_ = before;
     }
-    gtk_window_set_resizable(window, TRUE);
-    gtk_widget_set_size_request(overlay, -1, -1);
-    gtk_widget_set_margin_start(view, 0);
-    gtk_widget_set_margin_top(view, 0);
-    gtk_widget_set_halign(view, GTK_ALIGN_FILL);
-    gtk_widget_set_valign(view, GTK_ALIGN_FILL);
-    gtk_widget_set_size_request(view, -1, -1);
+    GdkRectangle screen{-1, -1, -1, -1};
+    GdkWindow* surface = gtk_widget_get_window(GTK_WIDGET(window));
+    GdkMonitor* monitor = surface != nullptr ? gdk_display_get_monitor_at_window(gdk_window_get_display(surface), surface) : nullptr;
+    if (monitor != nullptr) gdk_monitor_get_geometry(monitor, &screen);
+    gtk_widget_set_size_request(overlay, screen.width, screen.height);
+    WidgetBox{0, 0, GTK_ALIGN_FILL, GTK_ALIGN_FILL, -1, -1}.applyTo(view);
 }
 
 void GamePage::restorePlacement() {
@@ -134,14 +180,15 @@ void GamePage::restorePlacement() {
     GtkWidget* view = GTK_WIDGET(view_);
     GtkWidget* overlay = gtk_widget_get_parent(view);
     if (window == nullptr || overlay == nullptr) return;
-    gtk_widget_set_size_request(view, before.viewWidth, before.viewHeight);
-    gtk_widget_set_halign(view, before.halign);
-    gtk_widget_set_valign(view, before.valign);
-    gtk_widget_set_margin_start(view, before.marginStart);
-    gtk_widget_set_margin_top(view, before.marginTop);
+    before.game.applyTo(view);
     gtk_widget_set_size_request(overlay, before.overlayWidth, before.overlayHeight);
-    gtk_window_set_resizable(window, before.resizable);
+    // A window that cannot be resized keeps the size it last had (the screen's) unless told.
+    gtk_window_resize(window, before.windowWidth, before.windowHeight);
     gtk_window_move(window, before.windowX, before.windowY);
+    gtk_container_check_resize(GTK_CONTAINER(window));
+    constexpr gint64 kGivingBackUs = 3 * G_USEC_PER_SEC;
+    givingBack_ = GdkRectangle{before.windowX, before.windowY, before.windowWidth, before.windowHeight};
+    givingBackUntil_ = g_get_monotonic_time() + kGivingBackUs;
 }
 
 }  // namespace hxqd::platform::gtk

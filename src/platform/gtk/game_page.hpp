@@ -25,14 +25,19 @@ public:
     GamePage& operator=(const GamePage&) = delete;
 
 private:
-    // Where the view and its window were before fullscreen, to give them back exactly.
-    struct Placement {
-        int windowX, windowY;
-        gboolean resizable;
-        int overlayWidth, overlayHeight;  // the overlay's size request
+    // Where a widget sits in the window's overlay.
+    struct WidgetBox {
         int marginStart, marginTop;
         GtkAlign halign, valign;
-        int viewWidth, viewHeight;  // the view's size request
+        int width, height;  // its size request
+        static WidgetBox of(GtkWidget* widget);
+        void applyTo(GtkWidget* widget) const;
+    };
+    // Where the game view and its window were before fullscreen, to give them back exactly.
+    struct Placement {
+        int windowX, windowY, windowWidth, windowHeight;
+        int overlayWidth, overlayHeight;  // the overlay's size request
+        WidgetBox game;
     };
 
     static gboolean onContextMenu(WebKitWebView*, WebKitContextMenu*, GdkEvent*, WebKitHitTestResult*, GamePage*);
@@ -42,18 +47,22 @@ private:
     static void onMap(GtkWidget*, GamePage* self);
     static void onWindowActive(GtkWindow* window, GParamSpec*, GamePage* self);
     static gboolean onEnterFullscreen(WebKitWebView*, GamePage* self);
+    static gboolean onLeaveFullscreen(WebKitWebView*, GamePage* self);
     static gboolean onWindowState(GtkWidget*, GdkEventWindowState* event, GamePage* self);
+    static gboolean onConfigure(GtkWidget*, GdkEventConfigure*, GamePage* self);
 
     GtkWindow* window() const;
     void watchWindow(GtkWindow* window);
     void takeFocus();
     void fillWindow();
     void restorePlacement();
+    void askForPlacement();
 
     WebKitWebView* view_;
     GtkWindow* watchedWindow_ = nullptr;
     std::optional<Placement> beforeFullscreen_;
-    guint restoreSource_ = 0;  // the pending restore after leaving fullscreen
+    std::optional<GdkRectangle> givingBack_;  // the window's place and size after fullscreen, until it has them
+    gint64 givingBackUntil_ = 0;
 };
 
 }  // namespace hxqd::platform::gtk
