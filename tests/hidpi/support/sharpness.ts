@@ -84,15 +84,11 @@ function meanDifference(image: Grey, picture: Grey, x: number, y: number): numbe
   return sum / (picture.width * picture.height);
 }
 
-/**
- * Where `picture` sits in `image`: the placement with the least mean difference over every
- * placement that fits. `within` limits the search to part of `image` (the picture's region).
- */
-export function placeOf(image: Grey, picture: Grey, within?: Rect): { x: number; y: number; difference: number } {
-  const area = within ?? { x: 0, y: 0, width: image.width, height: image.height };
+/** Where `picture` sits in `image`: the placement with the least mean difference of all that fit. */
+export function placeOf(image: Grey, picture: Grey): { x: number; y: number; difference: number } {
   let best = { x: -1, y: -1, difference: Number.POSITIVE_INFINITY };
-  for (let y = area.y; y + picture.height <= Math.min(image.height, area.y + area.height); y++) {
-    for (let x = area.x; x + picture.width <= Math.min(image.width, area.x + area.width); x++) {
+  for (let y = 0; y + picture.height <= image.height; y++) {
+    for (let x = 0; x + picture.width <= image.width; x++) {
       const difference = meanDifference(image, picture, x, y);
       if (difference < best.difference) best = { x, y, difference };
     }
