@@ -1,7 +1,9 @@
 // The windows on a HiDPI desktop (GDK_SCALE=2, on a 3840 x 2160 screen: tools/test.sh runs this
 // project with HXQD_SCREEN): twice the size in physical pixels with the same layout, and the game
 // page's child webview still covering the whole game window. The player's clicks land at the
-// launcher's layout points (CSS pixels, as in tests/desktop/views-windows.test.ts) times two.
+// launcher's layout points (CSS pixels, as in tests/desktop/views-windows.test.ts) times two. The
+// artwork is drawn sharp: a picture on the screen keeps the edges of its drawing rendered at twice
+// its shown size, which a 1x picture enlarged by the webview does not.
 import { execFile, type ChildProcess } from 'node:child_process';
 import { mkdtempSync } from 'node:fs';
 import { rm } from 'node:fs/promises';
@@ -9,12 +11,13 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { promisify } from 'node:util';
 import { afterAll, beforeAll, describe, expect, test } from 'vitest';
-import { loadSettings } from '../../tools/settings.ts';
+import { loadSettings, repoRoot } from '../../tools/settings.ts';
 import { freshProfile, type Profile } from '../e2e/support/program.ts';
 import { waitFor } from '../e2e/support/wait.ts';
 import { clickAt, clientGeometry, requireDisplay, type Geometry } from '../e2e/support/x11.ts';
 import { InstanceScope, screenshot, waitForShellWindow, windowSized, type ShellProcess } from '../desktop/support/shell.ts';
 import { startSimulatorIn } from '../desktop/support/simulator.ts';
+import { drawnAt, drawnAtHalfAndEnlarged, edgeEnergy, placeOf, screenRegion, type Rect } from './support/sharpness.ts';
 
 const exec = promisify(execFile);
 const productName = loadSettings().productName;
@@ -24,6 +27,18 @@ const PASSWORD_FIELD = { x: 675, y: 234 };
 const START_PICTURE = { x: 635, y: 386 };
 const FRAME_TOP_EDGE = { x: 200, y: 60 };
 const GAME_PAGE_COLOUR = '29,20,12';
+// The start picture: 290 CSS pixels wide at x 490, its height following the drawing's proportions;
+// its top follows the form above it, so the test looks for it near START_PICTURE.
+const START_DRAWING = { svg: join(repoRoot, 'tools', 'artwork', 'start.svg'), width: 411, height: 132 };
+const START_LEFT = 490;
+const START_WIDTH = 290;
+// Its words, in the drawing's units: hard-edged glyphs on the opaque face of the plate.
+const START_WORDS: Rect = { x: 95, y: 36, width: 221, height: 56 };
+// Share of the drawing's edge energy a sharp picture keeps on the screen. A 1x picture enlarged to
+// twice its size keeps about a third (checked below), the sharp one nearly all.
+const SHARP_ENOUGH = 0.8;
+// Mean grey difference (0-255) under which the drawing is taken as found on the screen.
+const FOUND = 24;
 
 /** One screen pixel as "r,g,b", cropped before encoding: the whole 3840 x 2160 screen is slow to encode. */
 async function screenPixel(x: number, y: number): Promise<string> {
@@ -72,6 +87,40 @@ describe('at scale 2', () => {
       { timeoutMs: 60_000, intervalMs: 250 },
     );
     await screenshot('hidpi-launcher');
+  });
+
+  test('the start picture keeps the sharp edges of its drawing rendered at twice its shown size', async () => {
+    const width = SCALE * START_WIDTH;
+    const height = Math.round((width * START_DRAWING.height) / START_DRAWING.width);
+    const toPixels = (rect: Rect): Rect => ({
+      x: Math.round((rect.x * width) / START_DRAWING.width),
+      y: Math.round((rect.y * height) / START_DRAWING.height),
+      width: Math.round((rect.width * width) / START_DRAWING.width),
+      height: Math.round((rect.height * height) / START_DRAWING.height),
+    });
+    const words = toPixels(START_WORDS);
+    const wordsAt = (x: number, y: number): Rect => ({ ...words, x: words.x + x, y: words.y + y });
+    const sharp = await drawnAt(START_DRAWING.svg, width, height);
+    const sharpEnergy = edgeEnergy(sharp, wordsAt(0, 0));
+
+    // The measure tells a 1x picture from a sharp one.
+    const enlarged = await drawnAtHalfAndEnlarged(START_DRAWING.svg, width, height);
+    expect(edgeEnergy(enlarged, wordsAt(0, 0)) / sharpEnergy).toBeLessThan(SHARP_ENOUGH);
+
+    // On the screen: a few pixels' play across, a few dozen down (the form's text above it).
+    const centre = at(START_PICTURE);
+    const search: Rect = { x: launcher.x + SCALE * START_LEFT - 4, y: Math.round(centre.y - height / 2) - 24, width: width + 8, height: height + 48 };
+    const { screen, place } = await waitFor(
+      'the start picture on the screen',
+      async () => {
+        const screen = await screenRegion(search);
+        const place = placeOf(screen, sharp);
+        return place.difference < FOUND ? { screen, place } : undefined;
+      },
+      { timeoutMs: 30_000, intervalMs: 250 },
+    );
+    const kept = edgeEnergy(screen, wordsAt(place.x, place.y)) / sharpEnergy;
+    expect(kept, `share of the drawing's edge energy on the screen (found at ${JSON.stringify(place)})`).toBeGreaterThan(SHARP_ENOUGH);
   });
 
   test('the game window is 2880 x 1400 and its child webview covers all of it', async () => {
