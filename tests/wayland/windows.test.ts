@@ -8,11 +8,12 @@ import { afterAll, afterEach, beforeAll, describe, expect, test } from 'vitest';
 import { startSimulator, type Simulator } from '../../tools/platform-sim/client.ts';
 import { loadSettings } from '../../tools/settings.ts';
 import { gameView, useGamePage } from '../e2e/support/game.ts';
-import { EXIT_LABEL, GAME_LABEL, LAUNCHER_LABEL, signIn } from '../e2e/support/launcher.ts';
-import { Player } from '../e2e/support/player.ts';
-import { freshProfile, launchAgain, startProgram, type Profile } from '../e2e/support/program.ts';
+import { EXIT_LABEL, GAME_LABEL, signIn } from '../e2e/support/launcher.ts';
+import type { Player } from '../e2e/support/player.ts';
+import { launchAgain, type Profile } from '../e2e/support/program.ts';
 import { waitFor } from '../e2e/support/wait.ts';
-import { DESKTOP_COLOUR, linkCompositor, pixels, ProtocolLog, requireWayland, screenshot, toplevels, toplevelsOf, type Toplevel } from './support/weston.ts';
+import { askAboutWindow, launcherWindow, startPlayer, waylandProfile } from './support/program.ts';
+import { DESKTOP_COLOUR, pixels, ProtocolLog, requireWayland, screenshot, toplevels, toplevelsOf } from './support/weston.ts';
 
 const productName = loadSettings().productName;
 const APP_ID = 'com.hxqd.app';
@@ -44,22 +45,14 @@ describe('on a Wayland desktop (weston, headless)', () => {
     await sim.reset({ wipeAccounts: true });
   });
 
-  /** Starts the program in a fresh profile and waits for its launcher's window. */
-  async function startLauncher(): Promise<{ player: Player; launcher: Toplevel }> {
-    profile = freshProfile();
-    linkCompositor(profile.runtimeDir);
-    player = new Player(await startProgram(profile));
-    await player.usePage(LAUNCHER_LABEL);
-    const pid = player.pid;
-    const [launcher] = await waitFor('the launcher\'s window', async () => {
-      const windows = await toplevelsOf(pid);
-      return windows.length > 0 ? windows : undefined;
-    });
-    return { player, launcher };
+  async function startOne() {
+    profile = waylandProfile();
+    player = await startPlayer(profile);
+    return { player, launcher: await launcherWindow(player) };
   }
 
   test('the launcher shows 900 x 700, without a frame, the desktop showing through its corners', async () => {
-    const { player, launcher } = await startLauncher();
+    const { player, launcher } = await startOne();
     expect(launcher).toMatchObject({ title: productName, appId: APP_ID, box: { width: 900, height: 700 }, opaque: false });
     // The page gets the whole surface: no title bar or shadow of a client-side frame around it.
     expect(await player.session.execute('return [innerWidth, innerHeight, outerWidth, outerHeight]')).toEqual([900, 700, 900, 700]);
@@ -84,24 +77,28 @@ describe('on a Wayland desktop (weston, headless)', () => {
   });
 
   test('the minimise button minimises the launcher, and a second launch hands over and leaves it so', async () => {
-    const { player } = await startLauncher();
+    const { player } = await startOne();
     log = await ProtocolLog.start();
     await player.click({ css: '.tool img.min' });
     await waitFor('xdg_toplevel.set_minimized', () => log!.requests(/^xdg_toplevel@\d+\.set_minimized\(\)$/).length > 0);
     await waitFor('the launcher to leave the desktop', async () => (await toplevelsOf(player.pid)).length === 0);
+    // The compositor never tells a client that its window is minimised: the shell remembers it,
+    // so that the one focus rule (a minimised window is left as it is) holds on Wayland too.
+    expect(await askAboutWindow(player, 'window.isMinimized')).toBe(true);
 
     const second = await launchAgain(profile!);
     expect(second.status, second.output).toBe(0);
     expect(player.run.exitStatus()).toBeUndefined();
     // No window of a second instance, and the minimised launcher was not brought back.
     expect((await toplevels()).filter((t) => t.appId === APP_ID)).toEqual([]);
+    expect(await askAboutWindow(player, 'window.isMinimized')).toBe(true);
   });
 
   test.each([
     ['without arguments', []],
     ['with extra arguments', ['--mode', 'a|b', '微端']],
   ])('a second launch %s hands over to the running launcher and ends with 0', async (_name, args) => {
-    const { player, launcher } = await startLauncher();
+    const { player, launcher } = await startOne();
     const second = await launchAgain(profile!, args);
     expect(second.status, second.output).toBe(0);
     expect(player.run.exitStatus()).toBeUndefined();
@@ -109,14 +106,14 @@ describe('on a Wayland desktop (weston, headless)', () => {
   });
 
   test('the close button closes the launcher and the program ends with 0', async () => {
-    const { player } = await startLauncher();
+    const { player } = await startOne();
     await player.clickClosing({ css: '.tool img.max' });
     expect(await player.run.waitForExit(15_000)).toBe(0);
     expect((await toplevels()).filter((t) => t.appId === APP_ID)).toEqual([]);
   });
 
   test('after a sign-in the game window shows the game page, and a close request opens the exit window', async () => {
-    const { player } = await startLauncher();
+    const { player } = await startOne();
     await signIn(player, { username: `wl${Date.now().toString(36)}`, password: 'abc123def', remember: true });
 
     // The game window: the launcher gone, one window of the program with a 1440 x 700 page in it.
@@ -139,9 +136,7 @@ describe('on a Wayland desktop (weston, headless)', () => {
     // A close request (what the window's close button or the compositor sends) with a
     // remembered session: the exit window comes, the game window stays.
     await player.usePage(GAME_LABEL);
-    await player.session.executeAsync(
-      'var done = arguments[arguments.length - 1]; window.__HXQD__.request("window.close", { label: window.__HXQD__.windowLabel }).then(done, done)',
-    );
+    expect(await askAboutWindow(player, 'window.close')).toBeNull();
     const exit = await waitFor('the exit window', async () => (await toplevelsOf(player.pid)).find((t) => t.box.width === 460 && t.box.height === 315), {
       timeoutMs: 20_000,
     });

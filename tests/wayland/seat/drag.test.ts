@@ -3,28 +3,19 @@
 // of the seat's pointer, and the compositor moves the window with the pointer from then on.
 // Headless weston has no seat, so this runs on weston's X11 back end (tools/test.sh runs this
 // project with HXQD_WESTON_BACKEND=x11): its seat's pointer follows a private Xvfb, which xdotool
-// drives; weston's output covers that screen from its top left, so screen and output points agree.
-import { execFile } from 'node:child_process';
-import { promisify } from 'node:util';
+// drives (support/weston.ts, seatInput).
 import { afterEach, beforeEach, describe, expect, test } from 'vitest';
 import { loadSettings } from '../../../tools/settings.ts';
 import { InstanceScope, type ShellProcess } from '../../desktop/support/shell.ts';
 import { waitFor } from '../../e2e/support/wait.ts';
-import { linkCompositor, pixels, ProtocolLog, requireWayland, screenshot, toplevelsOf, type Toplevel } from '../support/weston.ts';
+import { linkCompositor, pixels, ProtocolLog, requireWayland, screenshot, seatInput, toplevelsOf, type Toplevel } from '../support/weston.ts';
 
-const exec = promisify(execFile);
 const productName = loadSettings().productName;
 // Launcher layout (CSS pixels from the window's top-left corner), as in tests/desktop.
 const FRAME_LEFT_SIDE = { x: 40, y: 350 };
 const FRAME_TOP_EDGE = { x: 200, y: 60 };
 const ACCOUNT_FIELD = { x: 675, y: 192 };
 const MOVE_REQUEST = /^xdg_toplevel@\d+\.move\(wl_seat@\d+, \d+\)$/;
-
-function xdotool(...args: string[]): Promise<unknown> {
-  const display = process.env.HXQD_WESTON_X_DISPLAY;
-  if (!display) throw new Error('weston has no seat here: run this project with HXQD_WESTON_BACKEND=x11 tools/with-wayland.sh');
-  return exec('xdotool', args, { env: { ...process.env, DISPLAY: display } });
-}
 
 describe('on a Wayland desktop with a seat (weston, X11 back end)', () => {
   let scope: InstanceScope;
@@ -67,16 +58,16 @@ describe('on a Wayland desktop with a seat (weston, X11 back end)', () => {
     log = await ProtocolLog.start();
 
     // A click on the account field: plain use of the page, no move.
-    await xdotool('mousemove', '--sync', String(x + ACCOUNT_FIELD.x), String(y + ACCOUNT_FIELD.y), 'click', '1');
+    await seatInput('mousemove', '--sync', String(x + ACCOUNT_FIELD.x), String(y + ACCOUNT_FIELD.y), 'click', '1');
 
     const from = { x: x + FRAME_LEFT_SIDE.x, y: y + FRAME_LEFT_SIDE.y };
-    await xdotool('mousemove', '--sync', String(from.x), String(from.y), 'mousedown', '1');
+    await seatInput('mousemove', '--sync', String(from.x), String(from.y), 'mousedown', '1');
     // The page asks the shell to drag on the press; the shell asks weston with the press's serial.
     await waitFor('xdg_toplevel.move', () => log!.requests(MOVE_REQUEST).length > 0, { timeoutMs: 10_000 });
     for (const step of [1, 2, 3, 4]) {
-      await xdotool('mousemove', '--sync', String(from.x + 30 * step), String(from.y + 15 * step));
+      await seatInput('mousemove', '--sync', String(from.x + 30 * step), String(from.y + 15 * step));
     }
-    await xdotool('mouseup', '1');
+    await seatInput('mouseup', '1');
 
     // The pointer travelled (120, 60) after the press; weston may still be catching up with it.
     let last: Toplevel | undefined;

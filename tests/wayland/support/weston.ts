@@ -6,6 +6,7 @@
 // - The protocol log (`weston-debug proto`): every request the clients make, as weston receives
 //   it (xdg_toplevel.set_minimized, xdg_toplevel.move, ...).
 // - Pictures of the output as composited (`weston-screenshooter`), transparency included.
+// On weston's X11 back end its seat's pointer and keyboard follow a private Xvfb: `seatInput`.
 import { execFile, spawn, type ChildProcess } from 'node:child_process';
 import { existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, renameSync, rmSync, symlinkSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -132,4 +133,14 @@ export class ProtocolLog {
     this.child.kill('SIGTERM');
     rmSync(join(this.file, '..'), { recursive: true, force: true });
   }
+}
+
+/**
+ * Drives the seat's pointer and keyboard with xdotool (weston's X11 back end only: its output
+ * covers the private X screen from its top left, so screen and output points agree).
+ */
+export async function seatInput(...args: string[]): Promise<void> {
+  const display = process.env.HXQD_WESTON_X_DISPLAY;
+  if (!display) throw new Error('weston has no seat here: run this project with HXQD_WESTON_BACKEND=x11 tools/with-wayland.sh');
+  await exec('xdotool', args, { env: { ...process.env, DISPLAY: display } });
 }
