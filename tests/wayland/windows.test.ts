@@ -12,7 +12,7 @@ import { EXIT_LABEL, GAME_LABEL, signIn } from '../e2e/support/launcher.ts';
 import type { Player } from '../e2e/support/player.ts';
 import { launchAgain, type Profile } from '../e2e/support/program.ts';
 import { waitFor } from '../e2e/support/wait.ts';
-import { askAboutWindow, launcherWindow, startPlayer, waylandProfile } from './support/program.ts';
+import { launcherWindow, startPlayer, waylandProfile, windowOperation } from './support/program.ts';
 import { DESKTOP_COLOUR, pixels, ProtocolLog, requireWayland, screenshot, toplevels, toplevelsOf } from './support/weston.ts';
 
 const productName = loadSettings().productName;
@@ -84,14 +84,14 @@ describe('on a Wayland desktop (weston, headless)', () => {
     await waitFor('the launcher to leave the desktop', async () => (await toplevelsOf(player.pid)).length === 0);
     // The compositor never tells a client that its window is minimised: the shell remembers it,
     // so that the one focus rule (a minimised window is left as it is) holds on Wayland too.
-    expect(await askAboutWindow(player, 'window.isMinimized')).toBe(true);
+    expect(await windowOperation(player, 'window.isMinimized')).toBe(true);
 
     const second = await launchAgain(profile!);
     expect(second.status, second.output).toBe(0);
     expect(player.run.exitStatus()).toBeUndefined();
     // No window of a second instance, and the minimised launcher was not brought back.
     expect((await toplevels()).filter((t) => t.appId === APP_ID)).toEqual([]);
-    expect(await askAboutWindow(player, 'window.isMinimized')).toBe(true);
+    expect(await windowOperation(player, 'window.isMinimized')).toBe(true);
   });
 
   test.each([
@@ -127,16 +127,16 @@ describe('on a Wayland desktop (weston, headless)', () => {
     // Its child webview holds the game page over the whole window.
     await useGamePage(player, sim);
     expect(await gameView(player)).toMatchObject({ width: 1440, height: 700 });
-    const centre = { x: game.box.x + Math.round(game.box.width / 2), y: game.box.y + game.box.height - 40 };
-    await waitFor('the game page on the screen', async () => (await pixels(await screenshot('game-window'), [centre]))[0] === GAME_PAGE_COLOUR, {
+    const lowerMiddle = { x: game.box.x + Math.round(game.box.width / 2), y: game.box.y + game.box.height - 40 };
+    await waitFor('the game page on the screen', async () => (await pixels(await screenshot('game-window'), [lowerMiddle]))[0] === GAME_PAGE_COLOUR, {
       timeoutMs: 30_000,
       intervalMs: 500,
     });
 
-    // A close request (what the window's close button or the compositor sends) with a
-    // remembered session: the exit window comes, the game window stays.
+    // A close request with a remembered session (here from the page: the title bar's close
+    // button needs a pointer, seat/close-button.test.ts): the exit window comes, the game window stays.
     await player.usePage(GAME_LABEL);
-    expect(await askAboutWindow(player, 'window.close')).toBeNull();
+    expect(await windowOperation(player, 'window.close')).toBeNull();
     const exit = await waitFor('the exit window', async () => (await toplevelsOf(player.pid)).find((t) => t.box.width === 460 && t.box.height === 315), {
       timeoutMs: 20_000,
     });

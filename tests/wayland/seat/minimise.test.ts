@@ -7,7 +7,7 @@ import { afterEach, beforeEach, describe, expect, test } from 'vitest';
 import type { Player } from '../../e2e/support/player.ts';
 import type { Profile } from '../../e2e/support/program.ts';
 import { waitFor } from '../../e2e/support/wait.ts';
-import { askAboutWindow, launcherWindow, startPlayer, waylandProfile } from '../support/program.ts';
+import { launcherWindow, startPlayer, waylandProfile, windowOperation } from '../support/program.ts';
 import { requireWayland, seatInput, toplevelsOf } from '../support/weston.ts';
 
 describe('a minimised launcher on a Wayland desktop with a seat (weston, X11 back end)', () => {
@@ -31,7 +31,7 @@ describe('a minimised launcher on a Wayland desktop with a seat (weston, X11 bac
 
     await player.click({ css: '.tool img.min' });
     await waitFor('the launcher to leave the desktop', async () => (await toplevelsOf(pid)).length === 0);
-    expect(await askAboutWindow(player, 'window.isMinimized')).toBe(true);
+    expect(await windowOperation(player, 'window.isMinimized')).toBe(true);
 
     // weston's switcher: Super held, Tab pressed; letting go of Super brings the chosen window back.
     await seatInput('key', 'super+Tab');
@@ -40,6 +40,6 @@ describe('a minimised launcher on a Wayland desktop with a seat (weston, X11 bac
       return windows.length > 0 ? windows : undefined;
     });
     expect(back.box).toEqual(launcher.box);
-    await waitFor('the shell to count the launcher as shown', async () => (await askAboutWindow(player!, 'window.isMinimized')) === false);
+    await waitFor('the shell to count the launcher as shown', async () => (await windowOperation(player!, 'window.isMinimized')) === false);
   });
 });

@@ -32,8 +32,8 @@ export async function launcherWindow(player: Player): Promise<Toplevel> {
   return launcher;
 }
 
-/** Asks the shell about the current page's window through the page bridge, as the front end does. */
-export function askAboutWindow(player: Player, operation: string): Promise<unknown> {
+/** Sends a window operation about the current page's own window through the page bridge, as the front end does; its result, or the refusal's text. */
+export function windowOperation(player: Player, operation: string): Promise<unknown> {
   return player.session.executeAsync(
     'var done = arguments[arguments.length - 1]; var b = window.__HXQD__;' +
       'b.request(arguments[0], { label: b.windowLabel }).then(done, function (e) { done("refused: " + e); })',
