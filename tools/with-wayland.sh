@@ -42,10 +42,12 @@ EOF
 
 backend=(--backend=headless-backend.so --use-pixman --width=1920 --height=1080)
 if [ "${HXQD_WESTON_BACKEND:-headless}" = x11 ]; then
-  xdisplay=":$(( 90 + RANDOM % 100 ))"
-  Xvfb "$xdisplay" -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
+  # Xvfb picks a free display number and prints it once it accepts connections.
+  Xvfb -displayfd 1 -screen 0 1920x1080x24 -nolisten tcp >"$runtime/x-display" 2>/dev/null &
   pids+=($!)
-  for _ in $(seq 50); do DISPLAY="$xdisplay" xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+  for _ in $(seq 100); do [ -s "$runtime/x-display" ] && break; sleep 0.1; done
+  [ -s "$runtime/x-display" ] || { echo "with-wayland.sh: Xvfb did not start" >&2; exit 1; }
+  xdisplay=":$(head -n 1 "$runtime/x-display")"
   export HXQD_WESTON_X_DISPLAY="$xdisplay"
   backend=(--backend=x11-backend.so --use-pixman --width=1920 --height=1080)
 fi
