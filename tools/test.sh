@@ -26,7 +26,7 @@ for project in unit sim browser desktop hidpi focus package e2e; do
   esac
   "${desktop[@]}" tools/with-desktop.sh "${isolate[@]}" npx vitest run --project "$project" --passWithNoTests --reporter=default --reporter=json --outputFile="test-artifacts/vitest-$project.json" || status=1
 done
-# The windows under Wayland: headless weston, and weston on its X11 back end for the seat's pointer.
+# The windows under Wayland: headless weston, and weston on its X11 back end for a seat (pointer, keyboard).
 for project in wayland wayland-seat; do
   backend=headless
   [ "$project" = wayland-seat ] && backend=x11
