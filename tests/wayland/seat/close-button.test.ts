@@ -68,7 +68,9 @@ describe('the game window on a Wayland desktop with a seat (weston, X11 back end
       last = windows.map((t) => t.box);
       return windows.find((t) => t.box.width === 460 && t.box.height === 315);
     }, { timeoutMs: 20_000 }).catch((error: Error) => {
-      throw new Error(`${error.message}; clicked at ${JSON.stringify(button)} in ${JSON.stringify(game.box)}; windows now ${JSON.stringify(last)}`);
+      throw new Error(
+        `${error.message}; clicked at ${JSON.stringify(button)} in ${JSON.stringify(game.box)}; windows now ${JSON.stringify(last)}; ${log!.pointerSummary()}`,
+      );
     });
     expect(exit.opaque).toBe(false);
     expect((await toplevelsOf(pid)).map((t) => t.box)).toContainEqual(game.box);

@@ -63,7 +63,9 @@ describe('on a Wayland desktop with a seat (weston, X11 back end)', () => {
     const from = { x: x + FRAME_LEFT_SIDE.x, y: y + FRAME_LEFT_SIDE.y };
     await seatInput('mousemove', '--sync', String(from.x), String(from.y), 'mousedown', '1');
     // The page asks the shell to drag on the press; the shell asks weston with the press's serial.
-    await waitFor('xdg_toplevel.move', () => log!.requests(MOVE_REQUEST).length > 0, { timeoutMs: 10_000 });
+    await waitFor('xdg_toplevel.move', () => log!.requests(MOVE_REQUEST).length > 0, { timeoutMs: 10_000 }).catch((error: Error) => {
+      throw new Error(`${error.message}; ${log!.pointerSummary()}`);
+    });
     for (const step of [1, 2, 3, 4]) {
       await seatInput('mousemove', '--sync', String(from.x + 30 * step), String(from.y + 15 * step));
     }

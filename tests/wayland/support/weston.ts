@@ -122,11 +122,27 @@ export class ProtocolLog {
 
   /** The requests recorded so far whose text (e.g. "xdg_toplevel@19.move(wl_seat@13, 9)") matches. */
   requests(pattern: RegExp): string[] {
+    return this.messages('rq', pattern);
+  }
+
+  /** The events recorded so far whose text (e.g. "wl_pointer@12.button(9, 2119695152, 272, 1)") matches. */
+  events(pattern: RegExp): string[] {
+    return this.messages('ev', pattern);
+  }
+
+  private messages(kind: 'rq' | 'ev', pattern: RegExp): string[] {
     const text = existsSync(this.file) ? readFileSync(this.file, 'utf8') : '';
+    const line = new RegExp(` ${kind} (.*)$`);
     return text
       .split('\n')
-      .map((line) => / rq (.*)$/.exec(line)?.[1])
-      .filter((request): request is string => request !== undefined && pattern.test(request));
+      .map((entry) => line.exec(entry)?.[1])
+      .filter((message): message is string => message !== undefined && pattern.test(message));
+  }
+
+  /** What the seat's pointer did to clients so far, for failure messages. */
+  pointerSummary(): string {
+    const count = (what: string) => this.events(new RegExp(`^wl_pointer@\\d+\\.${what}\\(`)).length;
+    return `pointer events to clients: ${count('enter')} enter, ${count('motion')} motion, ${count('button')} button`;
   }
 
   stop(): void {
@@ -142,5 +158,12 @@ export class ProtocolLog {
 export async function seatInput(...args: string[]): Promise<void> {
   const display = process.env.HXQD_WESTON_X_DISPLAY;
   if (!display) throw new Error('weston has no seat here: run this project with HXQD_WESTON_BACKEND=x11 tools/with-wayland.sh');
-  await exec('xdotool', args, { env: { ...process.env, DISPLAY: display } });
+  const env = { ...process.env, DISPLAY: display };
+  // The X server is reached through its socket file: make sure it is the one weston runs on.
+  seatChecked ??= exec('xwininfo', ['-root', '-children'], { env }).then(({ stdout }) => {
+    if (!stdout.includes('"Weston Compositor')) throw new Error(`the X server on ${display} shows no weston window: the input would go elsewhere`);
+  });
+  await seatChecked;
+  await exec('xdotool', args, { env });
 }
+let seatChecked: Promise<unknown> | undefined;
