@@ -89,7 +89,9 @@ describe('on a Wayland desktop (weston, headless)', () => {
     const second = await launchAgain(profile!);
     expect(second.status, second.output).toBe(0);
     expect(player.run.exitStatus()).toBeUndefined();
-    // No window of a second instance, and the minimised launcher was not brought back.
+    // No window of a second instance, and the launcher still off the desktop. (weston 10 offers
+    // no activation protocol, so the program could not have raised it here anyway; the focus
+    // rule's own input is what the shell still knows: that the launcher is minimised.)
     expect((await toplevels()).filter((t) => t.appId === APP_ID)).toEqual([]);
     expect(await windowOperation(player, 'window.isMinimized')).toBe(true);
   });
