@@ -23,6 +23,10 @@ export default mergeConfig(
         { extends: true, test: { name: 'hidpi', retry: 1, root: import.meta.dirname, include: ['tests/hidpi/**/*.test.ts'], environment: 'node', fileParallelism: false, testTimeout: 150_000, hookTimeout: 120_000 } },
         // Second launches under mutter's focus-stealing prevention (tools/test.sh sets HXQD_WM=mutter).
         { extends: true, test: { name: 'focus', retry: 1, root: import.meta.dirname, include: ['tests/focus/**/*.test.ts'], environment: 'node', fileParallelism: false, testTimeout: 60_000, hookTimeout: 120_000 } },
+        // The windows under a Wayland compositor (tools/test.sh runs these through tools/with-wayland.sh):
+        // headless weston, and weston on its X11 back end for what needs a seat (a pointer, a keyboard).
+        { extends: true, test: { name: 'wayland', retry: 1, root: import.meta.dirname, include: ['tests/wayland/*.test.ts'], environment: 'node', fileParallelism: false, testTimeout: 120_000, hookTimeout: 120_000 } },
+        { extends: true, test: { name: 'wayland-seat', retry: 1, root: import.meta.dirname, include: ['tests/wayland/seat/**/*.test.ts'], environment: 'node', fileParallelism: false, testTimeout: 60_000, hookTimeout: 120_000 } },
         { extends: true, test: { name: 'e2e', retry: 1, root: import.meta.dirname, include: ['tests/e2e/**/*.test.ts'], environment: 'node', fileParallelism: false, testTimeout: 120_000, hookTimeout: 120_000 } },
       ],
     },

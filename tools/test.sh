@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every test: native unit tests (CTest), then the front-end, simulator,
-# browser, desktop (also at scale 2 and under mutter), installed-package and end-to-end suites (Vitest) on a private X desktop.
+# browser, desktop (also at scale 2 and under mutter), installed-package and end-to-end suites (Vitest) on a private X desktop,
+# and the Wayland suites on a private weston.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/setup.sh
@@ -24,6 +25,12 @@ for project in unit sim browser desktop hidpi focus package e2e; do
     focus) desktop=(env HXQD_WM=mutter) ;;
   esac
   "${desktop[@]}" tools/with-desktop.sh "${isolate[@]}" npx vitest run --project "$project" --passWithNoTests --reporter=default --reporter=json --outputFile="test-artifacts/vitest-$project.json" || status=1
+done
+# The windows under Wayland: headless weston, and weston on its X11 back end for a seat (pointer, keyboard).
+for project in wayland wayland-seat; do
+  backend=headless
+  [ "$project" = wayland-seat ] && backend=x11
+  HXQD_WESTON_BACKEND="$backend" tools/with-wayland.sh tests/e2e/isolated.sh npx vitest run --project "$project" --reporter=default --reporter=json --outputFile="test-artifacts/vitest-$project.json" || status=1
 done
 node tools/test-summary.mjs test-artifacts/vitest-*.json || status=1
 exit "$status"

@@ -2,6 +2,10 @@
 
 #include <cmath>
 
+#ifdef GDK_WINDOWING_WAYLAND
+#include <gdk/gdkwayland.h>
+#endif
+
 #include "bridge/protocol.hpp"
 #include "config/build_options.hpp"
 #include "platform/gtk/activation.hpp"
@@ -16,6 +20,15 @@ int toPhysical(int logical, double scale) { return static_cast<int>(std::lround(
 int toLogical(int physical, double scale) { return static_cast<int>(std::lround(physical / scale)); }
 
 nlohmann::json sizeJson(bridge::Size size) { return {{"width", size.width}, {"height", size.height}}; }
+
+// Whether GDK learns that the window was minimized: on X11 it does, on Wayland never.
+bool reportsMinimized(GtkWindow* window) {
+#ifdef GDK_WINDOWING_WAYLAND
+    GdkWindow* gdkWindow = gtk_widget_get_window(GTK_WIDGET(window));
+    if (gdkWindow != nullptr && GDK_IS_WAYLAND_WINDOW(gdkWindow)) return false;
+#endif
+    return true;
+}
 
 }  // namespace
 
@@ -55,6 +68,7 @@ ShellWindow::ShellWindow(GtkShell& shell, const config::WindowSettings& settings
 
     g_signal_connect(window_, "delete-event", G_CALLBACK(onDeleteEvent), this);
     g_signal_connect(window_, "window-state-event", G_CALLBACK(onWindowState), this);
+    g_signal_connect(window_, "notify::is-active", G_CALLBACK(onActiveChanged), this);
     g_signal_connect(window_, "destroy", G_CALLBACK(onDestroy), this);
     g_signal_connect(window_, "realize", G_CALLBACK(onRealize), this);
     g_signal_connect(overlay_, "size-allocate", G_CALLBACK(onSizeAllocate), this);
@@ -134,7 +148,9 @@ bridge::Size ShellWindow::innerPhysicalSize() const {
     return {toPhysical(allocation.width, scale), toPhysical(allocation.height, scale)};
 }
 
-bool ShellWindow::isMinimized() const { return (state_ & GDK_WINDOW_STATE_ICONIFIED) != 0; }
+bool ShellWindow::isMinimized() const {
+    return (state_ & GDK_WINDOW_STATE_ICONIFIED) != 0 || minimizedUnreported_;
+}
 bool ShellWindow::isMaximized() const { return (state_ & GDK_WINDOW_STATE_MAXIMIZED) != 0; }
 
 void ShellWindow::focusIfVisible(std::string_view activationToken) {
@@ -177,6 +193,7 @@ OperationResult ShellWindow::operation(std::string_view op) {
     }
     if (op == "hide") {
         gtk_widget_hide(widget);
+        minimizedUnreported_ = false;  // shown again, it is a new window for the compositor
         return done();
     }
     if (op == "close") {
@@ -189,6 +206,7 @@ OperationResult ShellWindow::operation(std::string_view op) {
     }
     if (op == "minimize") {
         gtk_window_iconify(window_);
+        if (!reportsMinimized(window_)) minimizedUnreported_ = true;
         return done();
     }
     // Maximizing applies to resizable windows only: the fixed-size game windows keep their size.
@@ -256,6 +274,11 @@ void ShellWindow::onSizeAllocate(GtkWidget*, GdkRectangle*, ShellWindow* self) {
 gboolean ShellWindow::onWindowState(GtkWidget*, GdkEventWindowState* event, ShellWindow* self) {
     self->state_ = event->new_window_state;
     return FALSE;
+}
+
+void ShellWindow::onActiveChanged(GtkWindow* window, GParamSpec*, ShellWindow* self) {
+    // The keyboard focus is back in the window: whoever minimized it, it is on the screen again.
+    if (gtk_window_is_active(window)) self->minimizedUnreported_ = false;
 }
 
 void ShellWindow::watchPointer(GtkWidget* view) {

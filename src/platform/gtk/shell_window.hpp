@@ -56,6 +56,7 @@ private:
     static gboolean onDeleteEvent(GtkWidget*, GdkEvent*, ShellWindow* self);
     static void onSizeAllocate(GtkWidget*, GdkRectangle*, ShellWindow* self);
     static gboolean onWindowState(GtkWidget*, GdkEventWindowState* event, ShellWindow* self);
+    static void onActiveChanged(GtkWindow* window, GParamSpec*, ShellWindow* self);
     static gboolean onButtonPress(GtkWidget*, GdkEventButton* event, ShellWindow* self);
     static gboolean onButtonRelease(GtkWidget*, GdkEventButton* event, ShellWindow* self);
     void watchPointer(GtkWidget* view);
@@ -74,6 +75,10 @@ private:
     GtkOverlay* overlay_ = nullptr;
     std::vector<std::unique_ptr<PageView>> views_;  // the window's own webview first
     GdkWindowState state_ = GdkWindowState(0);
+    // Wayland compositors never tell a client that its window is minimized, so GDK never reports
+    // it there: the window counts as minimized from the program's own request until it has the
+    // keyboard focus again (the player brought it back) or is hidden.
+    bool minimizedUnreported_ = false;
     std::optional<bridge::Size> lastReportedSize_;
     // The primary-button press the window's webviews received and that is still held: window
     // dragging starts from it.

@@ -1,0 +1,79 @@
+// The game window's close button on a Wayland desktop. There the window's frame is the title bar
+// GTK draws itself, inside the window's surface; the player's click on its close button must ask
+// first, as the desktop's frame does on X11: with a remembered session the exit window comes. The
+// click needs a seat: weston's X11 back end (tools/test.sh runs this project with
+// HXQD_WESTON_BACKEND=x11), against the local platform simulator (tests/e2e/isolated.sh).
+import { afterAll, afterEach, beforeAll, describe, expect, test } from 'vitest';
+import { startSimulator, type Simulator } from '../../../tools/platform-sim/client.ts';
+import { useGamePage } from '../../e2e/support/game.ts';
+import { signIn } from '../../e2e/support/launcher.ts';
+import type { Player } from '../../e2e/support/player.ts';
+import type { Profile } from '../../e2e/support/program.ts';
+import { waitFor } from '../../e2e/support/wait.ts';
+import { launcherWindow, startPlayer, waylandProfile } from '../support/program.ts';
+import { ProtocolLog, requireWayland, screenshot, seatInput, toplevelsOf } from '../support/weston.ts';
+
+// The part of its surface a client calls its window (xdg_surface.set_window_geometry): the frame
+// without the shadow around it.
+const WINDOW_GEOMETRY = /^xdg_surface@\d+\.set_window_geometry\((\d+), (\d+), (\d+), (\d+)\)$/;
+
+describe('the game window on a Wayland desktop with a seat (weston, X11 back end)', () => {
+  let sim: Simulator;
+  let profile: Profile | undefined;
+  let player: Player | undefined;
+  let log: ProtocolLog | undefined;
+
+  beforeAll(async () => {
+    requireWayland();
+    sim = await startSimulator();
+  });
+  afterAll(() => sim?.stop());
+  afterEach(async () => {
+    log?.stop();
+    await player?.run.stop();
+    await profile?.remove();
+    [log, player, profile] = [undefined, undefined, undefined];
+  });
+
+  test('its title bar\'s close button asks first: the exit window opens and the game window stays', async () => {
+    profile = waylandProfile();
+    player = await startPlayer(profile);
+    await launcherWindow(player);
+    const pid = player.pid;
+    log = await ProtocolLog.start();
+    await signIn(player, { username: `seat${Date.now().toString(36)}`, password: 'abc123def', remember: true });
+
+    const [game] = await waitFor('the game window alone', async () => {
+      const windows = await toplevelsOf(pid);
+      return windows.length === 1 && windows[0].box.width > 1440 ? windows : undefined;
+    }, { timeoutMs: 30_000 });
+    // The frame: the last window geometry wider than the page is the game window's.
+    const [left, top, width, height] = log
+      .requests(WINDOW_GEOMETRY)
+      .map((request) => WINDOW_GEOMETRY.exec(request)!.slice(1, 5).map(Number))
+      .filter(([, , w]) => w >= 1440)
+      .at(-1)!;
+    const titleBar = height - 700;
+    expect(titleBar).toBeGreaterThan(10);
+    // The player sees the game before closing it.
+    await useGamePage(player, sim);
+    await screenshot('seat-game-window');
+
+    // GTK puts the close button at the right end of its title bar, a square as high as the bar.
+    const button = { x: game.box.x + left + width - titleBar / 2, y: game.box.y + top + titleBar / 2 };
+    await seatInput('mousemove', '--sync', String(Math.round(button.x)), String(Math.round(button.y)), 'click', '1');
+    let last: unknown;
+    const exit = await waitFor('the exit window', async () => {
+      const windows = await toplevelsOf(pid);
+      last = windows.map((t) => t.box);
+      return windows.find((t) => t.box.width === 460 && t.box.height === 315);
+    }, { timeoutMs: 20_000 }).catch((error: Error) => {
+      throw new Error(
+        `${error.message}; clicked at ${JSON.stringify(button)} in ${JSON.stringify(game.box)}; windows now ${JSON.stringify(last)}; ${log!.pointerSummary()}`,
+      );
+    });
+    expect(exit.opaque).toBe(false);
+    expect((await toplevelsOf(pid)).map((t) => t.box)).toContainEqual(game.box);
+    await screenshot('seat-exit-window');
+  });
+});

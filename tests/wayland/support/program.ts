@@ -1,0 +1,42 @@
+// The automation build on the Wayland desktop: started under WebKitWebDriver (as in
+// tests/e2e/support/program.ts) in a fresh profile that reaches the compositor.
+import { LAUNCHER_LABEL } from '../../e2e/support/launcher.ts';
+import { Player } from '../../e2e/support/player.ts';
+import { freshProfile, startProgram, type Profile } from '../../e2e/support/program.ts';
+import { waitFor } from '../../e2e/support/wait.ts';
+import { linkCompositor, toplevelsOf, type Toplevel } from './weston.ts';
+
+/** A fresh profile whose runtime folder leads to the compositor. */
+export function waylandProfile(): Profile {
+  const profile = freshProfile();
+  linkCompositor(profile.runtimeDir);
+  return profile;
+}
+
+/** Starts the program and makes the launcher's page the target of page commands. */
+export async function startPlayer(profile: Profile): Promise<Player> {
+  const player = new Player(await startProgram(profile));
+  await player.usePage(LAUNCHER_LABEL).catch(async (error: Error) => {
+    await player.run.stop();
+    throw error;
+  });
+  return player;
+}
+
+/** The launcher's window as weston shows it, once it is there. */
+export async function launcherWindow(player: Player): Promise<Toplevel> {
+  const [launcher] = await waitFor('the launcher\'s window', async () => {
+    const windows = await toplevelsOf(player.pid);
+    return windows.length > 0 ? windows : undefined;
+  });
+  return launcher;
+}
+
+/** Sends a window operation about the current page's own window through the page bridge, as the front end does; its result, or the refusal's text. */
+export function windowOperation(player: Player, operation: string): Promise<unknown> {
+  return player.session.executeAsync(
+    'var done = arguments[arguments.length - 1]; var b = window.__HXQD__;' +
+      'b.request(arguments[0], { label: b.windowLabel }).then(done, function (e) { done("refused: " + e); })',
+    operation,
+  );
+}

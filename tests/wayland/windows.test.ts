@@ -1,0 +1,158 @@
+// The program's windows on a Wayland desktop: GDK_BACKEND=wayland on weston's headless back end
+// (tools/with-wayland.sh; tools/test.sh runs this project there), the automation build driven
+// through WebKitWebDriver against the local platform simulator (tests/e2e/isolated.sh gives the
+// run its own network). The headless compositor has no seat, so the player's clicks and typing
+// come through WebDriver; what the desktop shows comes from weston (support/weston.ts). Where a
+// window appears is weston's choice on Wayland: nothing here expects a place.
+import { afterAll, afterEach, beforeAll, describe, expect, test } from 'vitest';
+import { startSimulator, type Simulator } from '../../tools/platform-sim/client.ts';
+import { loadSettings } from '../../tools/settings.ts';
+import { gameView, useGamePage } from '../e2e/support/game.ts';
+import { EXIT_LABEL, GAME_LABEL, signIn } from '../e2e/support/launcher.ts';
+import type { Player } from '../e2e/support/player.ts';
+import { launchAgain, type Profile } from '../e2e/support/program.ts';
+import { waitFor } from '../e2e/support/wait.ts';
+import { launcherWindow, startPlayer, waylandProfile, windowOperation } from './support/program.ts';
+import { DESKTOP_COLOUR, pixels, ProtocolLog, requireWayland, screenshot, toplevels, toplevelsOf } from './support/weston.ts';
+
+const productName = loadSettings().productName;
+const APP_ID = 'com.hxqd.app';
+// Launcher layout (CSS pixels from the window's top-left corner), as in tests/desktop.
+const FRAME_TOP_EDGE = { x: 200, y: 60 };
+// The simulator's game page paints its body in this colour.
+const GAME_PAGE_COLOUR = '29,20,12';
+
+function rgb(text: string): number[] {
+  return text.split(',').map(Number);
+}
+
+describe('on a Wayland desktop (weston, headless)', () => {
+  let sim: Simulator;
+  let profile: Profile | undefined;
+  let player: Player | undefined;
+  let log: ProtocolLog | undefined;
+
+  beforeAll(async () => {
+    requireWayland();
+    sim = await startSimulator();
+  });
+  afterAll(() => sim?.stop());
+  afterEach(async () => {
+    log?.stop();
+    await player?.run.stop();
+    await profile?.remove();
+    [log, player, profile] = [undefined, undefined, undefined];
+    await sim.reset({ wipeAccounts: true });
+  });
+
+  async function startOne() {
+    profile = waylandProfile();
+    player = await startPlayer(profile);
+    return { player, launcher: await launcherWindow(player) };
+  }
+
+  test('the launcher shows 900 x 700, without a frame, the desktop showing through its corners', async () => {
+    const { player, launcher } = await startOne();
+    expect(launcher).toMatchObject({ title: productName, appId: APP_ID, box: { width: 900, height: 700 }, opaque: false });
+    // The page gets the whole surface: no title bar or shadow of a client-side frame around it.
+    expect(await player.session.execute('return [innerWidth, innerHeight, outerWidth, outerHeight]')).toEqual([900, 700, 900, 700]);
+    const { x, y } = launcher.box;
+    const picture = await waitFor(
+      'the launcher\'s artwork on the screen',
+      async () => {
+        const shot = await screenshot('launcher');
+        const [r, g, b] = rgb((await pixels(shot, [{ x: x + FRAME_TOP_EDGE.x, y: y + FRAME_TOP_EDGE.y }]))[0]);
+        return r > 150 && r > g && g > b ? shot : undefined;
+      },
+      { timeoutMs: 30_000, intervalMs: 500 },
+    );
+    // The artwork leaves its outermost corner pixels clear: the desktop shows there, exactly.
+    const corners = [
+      { x: x + 1, y: y + 1 },
+      { x: x + 898, y: y + 1 },
+      { x: x + 1, y: y + 698 },
+      { x: x + 898, y: y + 698 },
+    ];
+    expect(await pixels(picture, corners)).toEqual(corners.map(() => DESKTOP_COLOUR));
+  });
+
+  test('the minimise button minimises the launcher, and a second launch hands over and leaves it so', async () => {
+    const { player } = await startOne();
+    log = await ProtocolLog.start();
+    await player.click({ css: '.tool img.min' });
+    await waitFor('xdg_toplevel.set_minimized', () => log!.requests(/^xdg_toplevel@\d+\.set_minimized\(\)$/).length > 0);
+    await waitFor('the launcher to leave the desktop', async () => (await toplevelsOf(player.pid)).length === 0);
+    // The compositor never tells a client that its window is minimised: the shell remembers it,
+    // so that the one focus rule (a minimised window is left as it is) holds on Wayland too.
+    expect(await windowOperation(player, 'window.isMinimized')).toBe(true);
+
+    const second = await launchAgain(profile!);
+    expect(second.status, second.output).toBe(0);
+    expect(player.run.exitStatus()).toBeUndefined();
+    // No window of a second instance, and the launcher still off the desktop. (weston 10 offers
+    // no activation protocol, so the program could not have raised it here anyway; the focus
+    // rule's own input is what the shell still knows: that the launcher is minimised.)
+    expect((await toplevels()).filter((t) => t.appId === APP_ID)).toEqual([]);
+    expect(await windowOperation(player, 'window.isMinimized')).toBe(true);
+  });
+
+  test.each([
+    ['without arguments', []],
+    ['with extra arguments', ['--mode', 'a|b', '微端']],
+  ])('a second launch %s hands over to the running launcher and ends with 0', async (_name, args) => {
+    const { player, launcher } = await startOne();
+    const second = await launchAgain(profile!, args);
+    expect(second.status, second.output).toBe(0);
+    expect(player.run.exitStatus()).toBeUndefined();
+    expect((await toplevels()).filter((t) => t.appId === APP_ID)).toEqual([launcher]);
+  });
+
+  test('the close button closes the launcher and the program ends with 0', async () => {
+    const { player } = await startOne();
+    await player.clickClosing({ css: '.tool img.max' });
+    expect(await player.run.waitForExit(15_000)).toBe(0);
+    expect((await toplevels()).filter((t) => t.appId === APP_ID)).toEqual([]);
+  });
+
+  test('after a sign-in the game window shows the game page, and a close request opens the exit window', async () => {
+    const { player } = await startOne();
+    await signIn(player, { username: `wl${Date.now().toString(36)}`, password: 'abc123def', remember: true });
+
+    // The game window: the launcher gone, one window of the program with a 1440 x 700 page in it.
+    const [game] = await waitFor('the game window alone', async () => {
+      const windows = await toplevelsOf(player.pid);
+      return windows.length === 1 && windows[0].box.width >= 1440 ? windows : undefined;
+    }, { timeoutMs: 30_000 });
+    expect(game).toMatchObject({ title: productName, appId: APP_ID });
+    await player.usePage(GAME_LABEL);
+    expect(await player.session.execute('return [innerWidth, innerHeight]')).toEqual([1440, 700]);
+    // Its child webview holds the game page over the whole window.
+    await useGamePage(player, sim);
+    expect(await gameView(player)).toMatchObject({ width: 1440, height: 700 });
+    const lowerMiddle = { x: game.box.x + Math.round(game.box.width / 2), y: game.box.y + game.box.height - 40 };
+    await waitFor('the game page on the screen', async () => (await pixels(await screenshot('game-window'), [lowerMiddle]))[0] === GAME_PAGE_COLOUR, {
+      timeoutMs: 30_000,
+      intervalMs: 500,
+    });
+
+    // A close request with a remembered session (here from the page: the title bar's close
+    // button needs a pointer, seat/close-button.test.ts): the exit window comes, the game window stays.
+    await player.usePage(GAME_LABEL);
+    expect(await windowOperation(player, 'window.close')).toBeNull();
+    const exit = await waitFor('the exit window', async () => (await toplevelsOf(player.pid)).find((t) => t.box.width === 460 && t.box.height === 315), {
+      timeoutMs: 20_000,
+    });
+    expect(exit).toMatchObject({ appId: APP_ID, opaque: false });
+    expect((await toplevelsOf(player.pid)).map((t) => t.box)).toContainEqual(game.box);
+    await player.usePage(EXIT_LABEL);
+    await player.findText('确认退出', 'btns');
+    await waitFor(
+      'the exit window\'s banner on the screen',
+      async () => {
+        const [r, g, b] = rgb((await pixels(await screenshot('exit-window'), [{ x: exit.box.x + 300, y: exit.box.y + 20 }]))[0]);
+        return b > r && b > g + 10;
+      },
+      { timeoutMs: 20_000, intervalMs: 500 },
+    );
+  });
+});
