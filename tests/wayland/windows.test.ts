@@ -21,6 +21,8 @@ const APP_ID = 'com.hxqd.app';
 const FRAME_TOP_EDGE = { x: 200, y: 60 };
 // The simulator's game page paints its body in this colour.
 const GAME_PAGE_COLOUR = '29,20,12';
+// The headless compositor's one output (tools/with-wayland.sh).
+const SCREEN = { width: 1920, height: 1080 };
 
 function rgb(text: string): number[] {
   return text.split(',').map(Number);
@@ -112,6 +114,33 @@ describe('on a Wayland desktop (weston, headless)', () => {
     await player.clickClosing({ css: '.tool img.max' });
     expect(await player.run.waitForExit(15_000)).toBe(0);
     expect((await toplevels()).filter((t) => t.appId === APP_ID)).toEqual([]);
+  });
+
+  // Where the game window comes back is the compositor's choice, and its size not exact (see the
+  // README): what holds is that the game fills the screen and the program lives on.
+  test('the game page\'s fullscreen fills the screen, and the page can leave it again', async () => {
+    const { player } = await startOne();
+    await signIn(player, { username: `fs${Date.now().toString(36)}`, password: 'abc123def' });
+    await waitFor('the game window alone', async () => {
+      const windows = await toplevelsOf(player.pid);
+      return windows.length === 1 && windows[0].box.width >= 1440 ? windows : undefined;
+    }, { timeoutMs: 30_000 });
+    await useGamePage(player, sim);
+    const gameBox = async () => (await toplevelsOf(player.pid))[0]?.box;
+
+    for (const round of [1, 2]) {
+      await player.click({ css: '#enter-fullscreen' });
+      await waitFor(`the game window and page to fill the screen (${round})`, async () => {
+        const [box, view] = [await gameBox(), await gameView(player)];
+        return box?.width === SCREEN.width && box.height === SCREEN.height && view.fullscreen && view.width === SCREEN.width && view.height === SCREEN.height;
+      });
+      await player.session.execute('document.exitFullscreen()');
+      await waitFor(`the game window and page out of fullscreen (${round})`, async () => {
+        const [box, view] = [await gameBox(), await gameView(player)];
+        return box !== undefined && box.height < SCREEN.height && !view.fullscreen && view.width < SCREEN.width;
+      });
+    }
+    expect(player.run.exitStatus()).toBeUndefined();
   });
 
   test('after a sign-in the game window shows the game page, and a close request opens the exit window', async () => {

@@ -1,5 +1,9 @@
 #include "platform/gtk/game_page.hpp"
 
+#ifdef GDK_WINDOWING_WAYLAND
+#include <gdk/gdkwayland.h>
+#endif
+
 namespace hxqd::platform::gtk {
 
 WebKitWebsitePolicies* gamePageWebsitePolicies() {
@@ -7,6 +11,32 @@ WebKitWebsitePolicies* gamePageWebsitePolicies() {
         webkit_website_policies_new_with_policies("autoplay", WEBKIT_AUTOPLAY_ALLOW, nullptr);
     return policies;
 }
+
+namespace {
+
+// Whether the window is on Wayland. There the compositor gives a fullscreen window the output's
+// size, and ends a client whose window is larger than that (a screen-sized fixed window with the
+// title bar GTK draws is, for a moment); a fixed window it leaves at its size.
+bool onWayland(GtkWindow* window) {
+#ifdef GDK_WINDOWING_WAYLAND
+    GdkWindow* surface = gtk_widget_get_window(GTK_WIDGET(window));
+    return surface != nullptr && GDK_IS_WAYLAND_WINDOW(surface);
+#else
+    (void)window;
+    return false;
+#endif
+}
+
+// The size of the monitor the window is on, or -1 × -1 if there is none.
+GdkRectangle screenOf(GtkWindow* window) {
+    GdkRectangle screen{-1, -1, -1, -1};
+    GdkWindow* surface = gtk_widget_get_window(GTK_WIDGET(window));
+    GdkMonitor* monitor = surface != nullptr ? gdk_display_get_monitor_at_window(gdk_window_get_display(surface), surface) : nullptr;
+    if (monitor != nullptr) gdk_monitor_get_geometry(monitor, &screen);
+    return screen;
+}
+
+}  // namespace
 
 GamePage::GamePage(WebKitWebView* view) : view_(view) {
     g_signal_connect(view_, "context-menu", G_CALLBACK(onContextMenu), this);
@@ -78,9 +108,10 @@ void GamePage::takeFocus() {
 }
 
 // The window is made to fit the screen before the webview asks for fullscreen (which it does
-// after this handler). The window keeps its fixed size, now the screen's: the window manager
+// after this handler). On X11 the window keeps a fixed size, now the screen's: the window manager
 // fullscreens a fixed window only to its size, and one made resizable for the while keeps the
-// resize handle on its frame after it is given back.
+// resize handle on its frame after it is given back. On Wayland the window is resizable for the
+// while and the compositor sizes it.
 gboolean GamePage::onEnterFullscreen(WebKitWebView*, GamePage* self) {
     self->fillWindow();
     return FALSE;
@@ -161,14 +192,17 @@ void GamePage::fillWindow() {
         gtk_window_get_position(window, &before.windowX, &before.windowY);
         gtk_window_get_size(window, &before.windowWidth, &before.windowHeight);
         gtk_widget_get_size_request(overlay, &before.overlayWidth, &before.overlayHeight);
+        before.resizable = gtk_window_get_resizable(window);
         before.game = WidgetBox::of(view);
         beforeFullscreen_ = before;
     }
-    GdkRectangle screen{-1, -1, -1, -1};
-    GdkWindow* surface = gtk_widget_get_window(GTK_WIDGET(window));
-    GdkMonitor* monitor = surface != nullptr ? gdk_display_get_monitor_at_window(gdk_window_get_display(surface), surface) : nullptr;
-    if (monitor != nullptr) gdk_monitor_get_geometry(monitor, &screen);
-    gtk_widget_set_size_request(overlay, screen.width, screen.height);
+    if (onWayland(window)) {
+        gtk_window_set_resizable(window, TRUE);
+        gtk_widget_set_size_request(overlay, -1, -1);
+    } else {
+        const GdkRectangle screen = screenOf(window);
+        gtk_widget_set_size_request(overlay, screen.width, screen.height);
+    }
     WidgetBox{0, 0, GTK_ALIGN_FILL, GTK_ALIGN_FILL, -1, -1}.applyTo(view);
 }
 
@@ -182,6 +216,9 @@ void GamePage::restorePlacement() {
     if (window == nullptr || overlay == nullptr) return;
     before.game.applyTo(view);
     gtk_widget_set_size_request(overlay, before.overlayWidth, before.overlayHeight);
+    gtk_window_set_resizable(window, before.resizable);
+    // A Wayland compositor places the window and gives it back a size itself.
+    if (onWayland(window)) return;
     // A window that cannot be resized keeps the size it last had (the screen's) unless told.
     gtk_window_resize(window, before.windowWidth, before.windowHeight);
     gtk_window_move(window, before.windowX, before.windowY);

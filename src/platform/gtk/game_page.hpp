@@ -36,6 +36,7 @@ private:
     // Where the game view and its window were before fullscreen, to give them back exactly.
     struct Placement {
         int windowX, windowY, windowWidth, windowHeight;
+        gboolean resizable;
         int overlayWidth, overlayHeight;  // the overlay's size request
         WidgetBox game;
     };
