@@ -130,9 +130,13 @@ describe('on a Wayland desktop (weston, headless)', () => {
 
     for (const round of [1, 2]) {
       await player.click({ css: '#enter-fullscreen' });
+      let seen = '';
       await waitFor(`the game window and page to fill the screen (${round})`, async () => {
         const [box, view] = [await gameBox(), await gameView(player)];
+        seen = JSON.stringify({ box, view });
         return box?.width === SCREEN.width && box.height === SCREEN.height && view.fullscreen && view.width === SCREEN.width && view.height === SCREEN.height;
+      }).catch((error: Error) => {
+        throw new Error(`${error.message}: saw ${seen}`);
       });
       await player.session.execute('document.exitFullscreen()');
       await waitFor(`the game window and page out of fullscreen (${round})`, async () => {

@@ -50,6 +50,7 @@ GamePage::GamePage(WebKitWebView* view) : view_(view) {
 }
 
 GamePage::~GamePage() {
+    if (fullscreenAgainHandler_ != 0) g_signal_handler_disconnect(fullscreenAgainClock_, fullscreenAgainHandler_);
     g_signal_handlers_disconnect_by_data(view_, this);
     watchWindow(nullptr);
 }
@@ -125,9 +126,13 @@ gboolean GamePage::onLeaveFullscreen(WebKitWebView*, GamePage* self) {
 }
 
 gboolean GamePage::onWindowState(GtkWidget*, GdkEventWindowState* event, GamePage* self) {
-    const bool left = (event->changed_mask & GDK_WINDOW_STATE_FULLSCREEN) != 0 &&
-                      (event->new_window_state & GDK_WINDOW_STATE_FULLSCREEN) == 0;
-    if (left) {
+    const bool changed = (event->changed_mask & GDK_WINDOW_STATE_FULLSCREEN) != 0;
+    const bool fullscreen = (event->new_window_state & GDK_WINDOW_STATE_FULLSCREEN) != 0;
+    if (changed && fullscreen) self->windowFullscreen_ = true;
+    // Only a window seen fullscreen since the game last asked for it: the end of an earlier
+    // fullscreen, reported late, must not undo the one the game has just asked for.
+    if (changed && !fullscreen && self->windowFullscreen_) {
+        self->windowFullscreen_ = false;
         // Also when the window manager ended it; and asked again now that the manager has taken
         // the window out of fullscreen, which it may have done under the screen-sized hints.
         self->restorePlacement();
@@ -163,6 +168,14 @@ void GamePage::askForPlacement() {
     gtk_window_move(window, wanted.x, wanted.y);
 }
 
+void GamePage::onAfterPaint(GdkFrameClock* clock, GamePage* self) {
+    g_signal_handler_disconnect(clock, self->fullscreenAgainHandler_);
+    self->fullscreenAgainHandler_ = 0;
+    self->fullscreenAgainClock_ = nullptr;
+    GtkWindow* window = self->window();
+    if (window != nullptr && self->beforeFullscreen_) gtk_window_fullscreen(window);
+}
+
 GamePage::WidgetBox GamePage::WidgetBox::of(GtkWidget* widget) {
     WidgetBox box{};
     box.marginStart = gtk_widget_get_margin_start(widget);
@@ -187,6 +200,7 @@ void GamePage::fillWindow() {
     GtkWidget* overlay = gtk_widget_get_parent(view);
     if (window == nullptr || overlay == nullptr) return;
     givingBack_.reset();
+    windowFullscreen_ = false;
     if (!beforeFullscreen_) {
         Placement before{};
         gtk_window_get_position(window, &before.windowX, &before.windowY);
@@ -199,6 +213,13 @@ void GamePage::fillWindow() {
     if (onWayland(window)) {
         gtk_window_set_resizable(window, TRUE);
         gtk_widget_set_size_request(overlay, -1, -1);
+        // The compositor sizes a fullscreen window within the size limits it has; the window's
+        // new limits reach it with the next frame, after the webview's request: asked again then.
+        GdkFrameClock* clock = gtk_widget_get_frame_clock(GTK_WIDGET(window));
+        if (clock != nullptr && fullscreenAgainHandler_ == 0) {
+            fullscreenAgainHandler_ = g_signal_connect(clock, "after-paint", G_CALLBACK(onAfterPaint), this);
+            fullscreenAgainClock_ = clock;
+        }
     } else {
         const GdkRectangle screen = screenOf(window);
         gtk_widget_set_size_request(overlay, screen.width, screen.height);

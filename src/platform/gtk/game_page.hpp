@@ -51,6 +51,7 @@ private:
     static gboolean onLeaveFullscreen(WebKitWebView*, GamePage* self);
     static gboolean onWindowState(GtkWidget*, GdkEventWindowState* event, GamePage* self);
     static gboolean onConfigure(GtkWidget*, GdkEventConfigure*, GamePage* self);
+    static void onAfterPaint(GdkFrameClock* clock, GamePage* self);
 
     GtkWindow* window() const;
     void watchWindow(GtkWindow* window);
@@ -62,6 +63,9 @@ private:
     WebKitWebView* view_;
     GtkWindow* watchedWindow_ = nullptr;
     std::optional<Placement> beforeFullscreen_;
+    bool windowFullscreen_ = false;
+    gulong fullscreenAgainHandler_ = 0;  // Wayland: fullscreen asked again after the next frame
+    GdkFrameClock* fullscreenAgainClock_ = nullptr;  // the window was seen fullscreen since the game asked for it
     std::optional<GdkRectangle> givingBack_;  // the window's place and size after fullscreen, until it has them
     gint64 givingBackUntil_ = 0;
 };
