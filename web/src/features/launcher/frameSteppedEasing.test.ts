@@ -48,11 +48,14 @@ describe('frameSteppedEasing', () => {
     const easing = frameSteppedEasing(durationMs, travelPx, fps);
     const held = heldPixels(easing, travelPx);
     expect(held).toHaveLength(frames);
-    // Each frame is the same share of the transition, back to back from 0 % to 100 %.
+    // Back to back from 0 % to 100 %, each position taking over a quarter frame before its frame.
     const positions = stopsOf(easing).map(([, position]) => position);
     expect(positions[0]).toBe(0);
     expect(positions.at(-1)).toBe(100);
-    for (let k = 0; k < frames; k++) expect(positions[2 * k + 1]).toBeCloseTo((100 * (k + 1)) / frames, 3);
+    for (let k = 0; k + 1 < frames; k++) {
+      expect(positions[2 * k + 1]).toBeCloseTo((100 * (k + 0.75)) / frames, 3);
+      expect(positions[2 * k + 2]).toBe(positions[2 * k + 1]);
+    }
     // Whole pixels, never going back, ending where the transition ends.
     for (const px of held) expect(px).toBeCloseTo(Math.round(px), 3);
     for (let k = 1; k < frames; k++) expect(held[k]).toBeGreaterThanOrEqual(held[k - 1]);
@@ -65,5 +68,24 @@ describe('frameSteppedEasing', () => {
     const held = heldPixels(frameSteppedEasing(500, 330), 330);
     expect(held[0]).toBeGreaterThan(0);
     expect(held).toHaveLength(15);
+  });
+
+  it.each([
+    // display frames of a 60 Hz display a little early or late: each shows the position meant for it
+    [-4],
+    [0],
+    [4],
+  ])('a 60 Hz frame %i ms off its time still shows its own position', (jitterMs) => {
+    const stops = stopsOf(frameSteppedEasing(500, 330));
+    const at = (ms: number) => {
+      const percent = (100 * ms) / 500;
+      let value = 0;
+      for (const [progress, position] of stops) if (position <= percent) value = progress;
+      return Math.round(value * 330);
+    };
+    const held = heldPixels(frameSteppedEasing(500, 330), 330);
+    // Frame 2m (from the transition's start) is the one meant for position m + 1.
+    for (let m = 1; m < 15; m++) expect(at((2 * m * 1000) / 60 + jitterMs)).toBe(Math.round(held[m]));
+    for (let m = 1; m < 15; m++) expect(at(((2 * m - 1) * 1000) / 60 + jitterMs)).toBe(Math.round(held[m - 1]));
   });
 });

@@ -31,6 +31,14 @@ export function ease(x: number): number {
 const round = (value: number, digits: number) => Number(value.toFixed(digits));
 
 /**
+ * Where, within one frame step, the next position takes over: a quarter step before the display
+ * frame it is meant for. A frame on time then falls well inside its step, and one that comes a few
+ * milliseconds early or late still shows the position meant for it (with the change exactly on
+ * the frame, such jitter alone would hold a position for a frame more and the next for a frame less).
+ */
+const LEAD = 0.25;
+
+/**
  * A CSS `linear()` easing for a transition of `durationMs` over `travelPx` pixels: it holds each
  * position for one frame of `framesPerSecond`, starting with the first frame's position at once
  * and reaching the end on the last frame, each position on the "ease" curve at that frame's end,
@@ -41,7 +49,9 @@ export function frameSteppedEasing(durationMs: number, travelPx: number, framesP
   const stops = ['0'];
   for (let k = 0; k < frames; k++) {
     const progress = round(Math.round(travelPx * ease((k + 1) / frames)) / travelPx, 6);
-    stops.push(`${progress} ${round((100 * k) / frames, 4)}%`, `${progress} ${round((100 * (k + 1)) / frames, 4)}%`);
+    const from = k === 0 ? 0 : (k - LEAD) / frames;
+    const to = k === frames - 1 ? 1 : (k + 1 - LEAD) / frames;
+    stops.push(`${progress} ${round(100 * from, 4)}%`, `${progress} ${round(100 * to, 4)}%`);
   }
   return `linear(${stops.join(', ')})`;
 }
