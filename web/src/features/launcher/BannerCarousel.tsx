@@ -1,20 +1,8 @@
 import { useEffect, useState } from 'react';
 import type { BannerItem } from '../../platform/contentServices';
-import { frameSteppedEasing } from './frameSteppedEasing';
 
 export const AUTOPLAY_DELAY_MS = 3000;
 export const SLIDE_MS = 500;
-const DOT_MS = 300;
-/** The band's width in the launcher (launcher.css): how far a picture slides. */
-const BAND_WIDTH_PX = 330;
-/** A dot grows from 16 to 24 pixels when lit. */
-const DOT_GROWTH_PX = 8;
-
-// Both transitions start together and step on the same frames, so a move repaints at most 30
-// times a second (frameSteppedEasing says why).
-const SLIDE_TRANSITION = `transform ${SLIDE_MS}ms ${frameSteppedEasing(SLIDE_MS, BAND_WIDTH_PX)}`;
-const DOT_EASING = frameSteppedEasing(DOT_MS, DOT_GROWTH_PX);
-const DOT_TRANSITION = `width ${DOT_MS}ms ${DOT_EASING}, opacity ${DOT_MS}ms ${DOT_EASING}`;
 
 /** The banner on show, and the one sliding out to the left while the last move plays. */
 interface Stage {
@@ -71,7 +59,7 @@ export function BannerCarousel({ banners }: { banners: BannerItem[] }) {
             <div
               className="banner_slide"
               key={banner.id}
-              style={{ transform: `translateX(${offset}%)`, transition: sliding ? SLIDE_TRANSITION : 'none' }}
+              style={{ transform: `translateX(${offset}%)`, transition: sliding ? `transform ${SLIDE_MS}ms ease` : 'none' }}
             >
               <img src={banner.url} alt="" draggable={false} />
             </div>
@@ -85,7 +73,6 @@ export function BannerCarousel({ banners }: { banners: BannerItem[] }) {
             type="button"
             aria-label={`${index + 1}`}
             className={index === active ? 'banner_dot banner_dot_active' : 'banner_dot'}
-            style={{ transition: DOT_TRANSITION }}
             onClick={() => moveTo(index)}
           />
         ))}
