@@ -11,5 +11,7 @@ export default defineConfig({
   plugins: [preact()],
   define: { __HXQD_SETTINGS__: JSON.stringify(loadSettings()) },
   server: { port: 1420, strictPort: true, host: 'localhost' },
-  build: { outDir: `${repoRoot}/dist`, emptyOutDir: true, assetsInlineLimit: 0 },
+  // One style sheet for every view, linked from the index page's head (the views' script is a
+  // file of its own that the small entry loads: src/main.tsx).
+  build: { outDir: `${repoRoot}/dist`, emptyOutDir: true, assetsInlineLimit: 0, cssCodeSplit: false, modulePreload: false },
 });

@@ -14,7 +14,8 @@ export default mergeConfig(
         // Libraries written against React are inlined so that they, too, get "react" aliased to
         // preact/compat (externalised, they would load the real React that npm adds as a peer).
         { extends: true, test: { name: 'unit', root: import.meta.dirname, include: ['web/src/**/*.test.{ts,tsx}', 'tests/settings/**/*.test.ts'], environment: 'jsdom', server: { deps: { inline: ['lucide-react', 'react-hook-form'] } } } },
-        { extends: true, test: { name: 'sim', root: import.meta.dirname, include: ['tools/platform-sim/**/*.test.ts'], environment: 'node', fileParallelism: false } },
+        // The benchmark's own helpers (bench/support) are plain Node code and run with the simulator's.
+        { extends: true, test: { name: 'sim', root: import.meta.dirname, include: ['tools/platform-sim/**/*.test.ts', 'bench/**/*.test.ts'], environment: 'node', fileParallelism: false } },
         { extends: true, test: { name: 'browser', retry: 1, root: import.meta.dirname, include: ['tests/browser/**/*.test.ts'], environment: 'node', fileParallelism: false, testTimeout: 60_000, hookTimeout: 120_000 } },
         { extends: true, test: { name: 'desktop', retry: 1, root: import.meta.dirname, include: ['tests/desktop/**/*.test.ts'], environment: 'node', fileParallelism: false, testTimeout: 60_000, hookTimeout: 120_000 } },
         // The installed Debian package (tools/test.sh passes it in HXQD_PACKAGE); needs root for dpkg.

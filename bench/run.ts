@@ -153,7 +153,7 @@ function describe(r: Round, index: number): string {
     `  reference: first request ${r.reference.firstRequestMs} ms, PSS ${r.reference.memory.pssMiB.toFixed(0)} MiB, idle ${(100 * r.reference.idleShare).toFixed(1)} % (${r.reference.memory.byProcess})`,
     `  program:   first request ${r.program.firstRequestMs} ms, PSS ${r.program.memory.pssMiB.toFixed(0)} MiB, idle ${(100 * r.program.idleShare).toFixed(1)} % (${r.program.memory.byProcess})`,
     `  game window PSS ${r.driven.gameWindow.pssMiB.toFixed(0)} MiB (${r.driven.gameWindow.byProcess})`,
-    `  carousel slide: ${r.driven.slide.frames} frames in ${r.driven.slide.durationMs.toFixed(0)} ms, longest frame interval ${r.driven.slide.longestGapMs.toFixed(1)} ms`,
+    `  carousel slide: ${r.driven.slide.frames} moves in ${r.driven.slide.durationMs.toFixed(0)} ms, longest time without a move ${r.driven.slide.longestGapMs.toFixed(1)} ms`,
     `  second launch ${r.secondLaunchMs.toFixed(1)} ms, libraries only ${r.librariesOnlyMs.toFixed(1)} ms`,
     `  serving ${r.serving.serveUs.toFixed(0)} µs, plain brotli ${r.serving.plainUs.toFixed(0)} µs (into warm buffers ${r.serving.warmUs.toFixed(0)} µs)`,
   ].join('\n');
@@ -213,14 +213,14 @@ function figures(rounds: Round[]): Figure[] {
       context: `serving ${m(rounds.map((r) => r.serving.serveUs))} µs, plain brotli into new buffers ${m(rounds.map((r) => r.serving.plainUs))} µs, into warm buffers ${m(rounds.map((r) => r.serving.warmUs))} µs, processor time per pass over all assets`,
     },
     {
-      name: 'carousel: frames in which the track moved during one 500 ms slide',
+      name: 'carousel: frames that moved the pictures during one 500 ms slide',
       measure: 'frames',
       values: rounds.map((r) => r.driven.slide.frames),
       digits: 0,
       context: `slide from last still frame to first still frame ${m(rounds.map((r) => r.driven.slide.durationMs))} ms (automation build)`,
     },
     {
-      name: 'carousel: longest interval between frames during the slide',
+      name: 'carousel: longest time without a move during the slide',
       measure: 'ms',
       values: rounds.map((r) => r.driven.slide.longestGapMs),
       digits: 1,

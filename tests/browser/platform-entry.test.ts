@@ -52,7 +52,8 @@ describe('index page', () => {
 
   it('shows the exit view in the exit window, without launch parameters', async () => {
     const page = await fe.openPage('/', { bridge: { windowLabel: 'exit' } });
-    await expect.poll(() => page.textContent('#root')).toContain('关闭游戏');
+    // The views load after the page's load event (the entry script loads them as a file of their own).
+    await expect.poll(() => page.textContent('#root'), { timeout: 15_000 }).toContain('关闭游戏');
   });
 
   it('answers the page from the fake bridge and records its requests', async () => {
@@ -70,6 +71,37 @@ describe('index page', () => {
         { operation: 'webview.createWindow', args: { label: 'login' } },
       ],
     });
+  });
+});
+
+describe('what a page asks for first', () => {
+  /** Every address the page asked for while it started, in order, until its view has drawn. */
+  async function requestsOf(label: string, drawn: string): Promise<string[]> {
+    const asked: string[] = [];
+    const page = await fe.openBlankPage('', { bridge: { windowLabel: label } });
+    page.on('request', (request) => asked.push(request.url()));
+    await page.goto(fe.server.url('/index.html'));
+    await page.waitForSelector(drawn);
+    await page.waitForLoadState('networkidle');
+    return asked;
+  }
+
+  it('the launcher asks for its logo before it loads its views, and only once', async () => {
+    const asked = await requestsOf('login', '.container .footer');
+    const logo = asked.filter((url) => url === fe.settings.pageLogo);
+    const view = asked.findIndex((url) => new URL(url).pathname.endsWith('/features/launcher/LauncherView.tsx'));
+    expect(logo).toHaveLength(1);
+    expect(view).toBeGreaterThan(0);
+    expect(asked.indexOf(fe.settings.pageLogo)).toBeLessThan(view);
+  });
+
+  it.each([
+    ['exit', '.page'],
+    ['webview', '#root'],
+  ])('the %s window does not ask for the logo', async (label, drawn) => {
+    const asked = await requestsOf(label, drawn);
+    expect(asked.some((url) => new URL(url).pathname.includes('/features/'))).toBe(true);
+    expect(asked).not.toContain(fe.settings.pageLogo);
   });
 });
 
