@@ -50,7 +50,7 @@ GamePage::GamePage(WebKitWebView* view) : view_(view) {
 }
 
 GamePage::~GamePage() {
-    if (fullscreenAgainHandler_ != 0) g_signal_handler_disconnect(fullscreenAgainClock_, fullscreenAgainHandler_);
+    stopFullscreenAgain();
     g_signal_handlers_disconnect_by_data(view_, this);
     watchWindow(nullptr);
 }
@@ -168,12 +168,17 @@ void GamePage::askForPlacement() {
     gtk_window_move(window, wanted.x, wanted.y);
 }
 
-void GamePage::onAfterPaint(GdkFrameClock* clock, GamePage* self) {
-    g_signal_handler_disconnect(clock, self->fullscreenAgainHandler_);
-    self->fullscreenAgainHandler_ = 0;
-    self->fullscreenAgainClock_ = nullptr;
+void GamePage::onAfterPaint(GdkFrameClock*, GamePage* self) {
+    self->stopFullscreenAgain();
     GtkWindow* window = self->window();
     if (window != nullptr && self->beforeFullscreen_) gtk_window_fullscreen(window);
+}
+
+void GamePage::stopFullscreenAgain() {
+    if (fullscreenAgainClock_ == nullptr) return;
+    g_signal_handler_disconnect(fullscreenAgainClock_, fullscreenAgainHandler_);
+    g_object_remove_weak_pointer(G_OBJECT(fullscreenAgainClock_), reinterpret_cast<gpointer*>(&fullscreenAgainClock_));
+    fullscreenAgainClock_ = nullptr;
 }
 
 GamePage::WidgetBox GamePage::WidgetBox::of(GtkWidget* widget) {
@@ -216,9 +221,10 @@ void GamePage::fillWindow() {
         // The compositor sizes a fullscreen window within the size limits it has; the window's
         // new limits reach it with the next frame, after the webview's request: asked again then.
         GdkFrameClock* clock = gtk_widget_get_frame_clock(GTK_WIDGET(window));
-        if (clock != nullptr && fullscreenAgainHandler_ == 0) {
+        if (clock != nullptr && fullscreenAgainClock_ == nullptr) {
             fullscreenAgainHandler_ = g_signal_connect(clock, "after-paint", G_CALLBACK(onAfterPaint), this);
             fullscreenAgainClock_ = clock;
+            g_object_add_weak_pointer(G_OBJECT(clock), reinterpret_cast<gpointer*>(&fullscreenAgainClock_));
         }
     } else {
         const GdkRectangle screen = screenOf(window);
@@ -228,6 +234,7 @@ void GamePage::fillWindow() {
 }
 
 void GamePage::restorePlacement() {
+    stopFullscreenAgain();
     if (!beforeFullscreen_) return;
     const Placement before = *beforeFullscreen_;
     beforeFullscreen_.reset();

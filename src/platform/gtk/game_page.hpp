@@ -59,13 +59,15 @@ private:
     void fillWindow();
     void restorePlacement();
     void askForPlacement();
+    void stopFullscreenAgain();
 
     WebKitWebView* view_;
     GtkWindow* watchedWindow_ = nullptr;
     std::optional<Placement> beforeFullscreen_;
-    bool windowFullscreen_ = false;
-    gulong fullscreenAgainHandler_ = 0;  // Wayland: fullscreen asked again after the next frame
-    GdkFrameClock* fullscreenAgainClock_ = nullptr;  // the window was seen fullscreen since the game asked for it
+    bool windowFullscreen_ = false;  // the window was seen fullscreen since the game asked for it
+    // Wayland: fullscreen asked again after the window's next frame (clock held weakly).
+    GdkFrameClock* fullscreenAgainClock_ = nullptr;
+    gulong fullscreenAgainHandler_ = 0;
     std::optional<GdkRectangle> givingBack_;  // the window's place and size after fullscreen, until it has them
     gint64 givingBackUntil_ = 0;
 };
