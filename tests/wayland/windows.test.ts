@@ -4,16 +4,14 @@
 // run its own network). The headless compositor has no seat, so the player's clicks and typing
 // come through WebDriver; what the desktop shows comes from weston (support/weston.ts). Where a
 // window appears is weston's choice on Wayland: nothing here expects a place.
-import { afterAll, afterEach, beforeAll, describe, expect, test } from 'vitest';
-import { startSimulator, type Simulator } from '../../tools/platform-sim/client.ts';
+import { describe, expect, test } from 'vitest';
 import { loadSettings } from '../../tools/settings.ts';
 import { gameView, useGamePage } from '../e2e/support/game.ts';
 import { EXIT_LABEL, GAME_LABEL, signIn } from '../e2e/support/launcher.ts';
-import type { Player } from '../e2e/support/player.ts';
-import { launchAgain, type Profile } from '../e2e/support/program.ts';
+import { launchAgain } from '../e2e/support/program.ts';
 import { waitFor } from '../e2e/support/wait.ts';
-import { launcherWindow, startPlayer, waylandProfile, windowOperation } from './support/program.ts';
-import { DESKTOP_COLOUR, pixels, ProtocolLog, requireWayland, screenshot, toplevels, toplevelsOf } from './support/weston.ts';
+import { launcherWindow, useWaylandSuite, windowOperation } from './support/program.ts';
+import { DESKTOP_COLOUR, pixels, screenshot, toplevels, toplevelsOf } from './support/weston.ts';
 
 const productName = loadSettings().productName;
 const APP_ID = 'com.hxqd.app';
@@ -29,27 +27,10 @@ function rgb(text: string): number[] {
 }
 
 describe('on a Wayland desktop (weston, headless)', () => {
-  let sim: Simulator;
-  let profile: Profile | undefined;
-  let player: Player | undefined;
-  let log: ProtocolLog | undefined;
-
-  beforeAll(async () => {
-    requireWayland();
-    sim = await startSimulator();
-  });
-  afterAll(() => sim?.stop());
-  afterEach(async () => {
-    log?.stop();
-    await player?.run.stop();
-    await profile?.remove();
-    [log, player, profile] = [undefined, undefined, undefined];
-    await sim.reset({ wipeAccounts: true });
-  });
+  const suite = useWaylandSuite();
 
   async function startOne() {
-    profile = waylandProfile();
-    player = await startPlayer(profile);
+    const player = await suite.startPlayer();
     return { player, launcher: await launcherWindow(player) };
   }
 
@@ -80,15 +61,15 @@ describe('on a Wayland desktop (weston, headless)', () => {
 
   test('the minimise button minimises the launcher, and a second launch hands over and leaves it so', async () => {
     const { player } = await startOne();
-    log = await ProtocolLog.start();
+    const log = await suite.watchProtocol();
     await player.click({ css: '.tool img.min' });
-    await waitFor('xdg_toplevel.set_minimized', () => log!.requests(/^xdg_toplevel@\d+\.set_minimized\(\)$/).length > 0);
+    await waitFor('xdg_toplevel.set_minimized', () => log.requests(/^xdg_toplevel@\d+\.set_minimized\(\)$/).length > 0);
     await waitFor('the launcher to leave the desktop', async () => (await toplevelsOf(player.pid)).length === 0);
     // The compositor never tells a client that its window is minimised: the shell remembers it,
     // so that the one focus rule (a minimised window is left as it is) holds on Wayland too.
     expect(await windowOperation(player, 'window.isMinimized')).toBe(true);
 
-    const second = await launchAgain(profile!);
+    const second = await launchAgain(suite.profile);
     expect(second.status, second.output).toBe(0);
     expect(player.run.exitStatus()).toBeUndefined();
     // No window of a second instance, and the launcher still off the desktop. (weston 10 offers
@@ -103,7 +84,7 @@ describe('on a Wayland desktop (weston, headless)', () => {
     ['with extra arguments', ['--mode', 'a|b', '微端']],
   ])('a second launch %s hands over to the running launcher and ends with 0', async (_name, args) => {
     const { player, launcher } = await startOne();
-    const second = await launchAgain(profile!, args);
+    const second = await launchAgain(suite.profile, args);
     expect(second.status, second.output).toBe(0);
     expect(player.run.exitStatus()).toBeUndefined();
     expect((await toplevels()).filter((t) => t.appId === APP_ID)).toEqual([launcher]);
@@ -125,7 +106,7 @@ describe('on a Wayland desktop (weston, headless)', () => {
       const windows = await toplevelsOf(player.pid);
       return windows.length === 1 && windows[0].box.width >= 1440 ? windows : undefined;
     }, { timeoutMs: 30_000 });
-    await useGamePage(player, sim);
+    await useGamePage(player, suite.sim);
     const gameBox = async () => (await toplevelsOf(player.pid))[0]?.box;
 
     for (const round of [1, 2]) {
@@ -160,7 +141,7 @@ describe('on a Wayland desktop (weston, headless)', () => {
     await player.usePage(GAME_LABEL);
     expect(await player.session.execute('return [innerWidth, innerHeight]')).toEqual([1440, 700]);
     // Its child webview holds the game page over the whole window.
-    await useGamePage(player, sim);
+    await useGamePage(player, suite.sim);
     expect(await gameView(player)).toMatchObject({ width: 1440, height: 700 });
     const lowerMiddle = { x: game.box.x + Math.round(game.box.width / 2), y: game.box.y + game.box.height - 40 };
     await waitFor('the game page on the screen', async () => (await pixels(await screenshot('game-window'), [lowerMiddle]))[0] === GAME_PAGE_COLOUR, {

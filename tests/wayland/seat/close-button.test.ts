@@ -3,44 +3,25 @@
 // first, as the desktop's frame does on X11: with a remembered session the exit window comes. The
 // click needs a seat: weston's X11 back end (tools/test.sh runs this project with
 // HXQD_WESTON_BACKEND=x11), against the local platform simulator (tests/e2e/isolated.sh).
-import { afterAll, afterEach, beforeAll, describe, expect, test } from 'vitest';
-import { startSimulator, type Simulator } from '../../../tools/platform-sim/client.ts';
+import { describe, expect, test } from 'vitest';
 import { useGamePage } from '../../e2e/support/game.ts';
 import { signIn } from '../../e2e/support/launcher.ts';
-import type { Player } from '../../e2e/support/player.ts';
-import type { Profile } from '../../e2e/support/program.ts';
 import { waitFor } from '../../e2e/support/wait.ts';
-import { launcherWindow, startPlayer, waylandProfile } from '../support/program.ts';
-import { ProtocolLog, requireWayland, screenshot, seatInput, toplevelsOf } from '../support/weston.ts';
+import { launcherWindow, useWaylandSuite } from '../support/program.ts';
+import { screenshot, seatInput, toplevelsOf } from '../support/weston.ts';
 
 // The part of its surface a client calls its window (xdg_surface.set_window_geometry): the frame
 // without the shadow around it.
 const WINDOW_GEOMETRY = /^xdg_surface@\d+\.set_window_geometry\((\d+), (\d+), (\d+), (\d+)\)$/;
 
 describe('the game window on a Wayland desktop with a seat (weston, X11 back end)', () => {
-  let sim: Simulator;
-  let profile: Profile | undefined;
-  let player: Player | undefined;
-  let log: ProtocolLog | undefined;
-
-  beforeAll(async () => {
-    requireWayland();
-    sim = await startSimulator();
-  });
-  afterAll(() => sim?.stop());
-  afterEach(async () => {
-    log?.stop();
-    await player?.run.stop();
-    await profile?.remove();
-    [log, player, profile] = [undefined, undefined, undefined];
-  });
+  const suite = useWaylandSuite();
 
   test('its title bar\'s close button asks first: the exit window opens and the game window stays', async () => {
-    profile = waylandProfile();
-    player = await startPlayer(profile);
+    const player = await suite.startPlayer();
     await launcherWindow(player);
     const pid = player.pid;
-    log = await ProtocolLog.start();
+    const log = await suite.watchProtocol();
     await signIn(player, { username: `seat${Date.now().toString(36)}`, password: 'abc123def', remember: true });
 
     const [game] = await waitFor('the game window alone', async () => {
@@ -56,7 +37,7 @@ describe('the game window on a Wayland desktop with a seat (weston, X11 back end
     const titleBar = height - 700;
     expect(titleBar).toBeGreaterThan(10);
     // The player sees the game before closing it.
-    await useGamePage(player, sim);
+    await useGamePage(player, suite.sim);
     await screenshot('seat-game-window');
 
     // GTK puts the close button at the right end of its title bar, a square as high as the bar.
@@ -69,7 +50,7 @@ describe('the game window on a Wayland desktop with a seat (weston, X11 back end
       return windows.find((t) => t.box.width === 460 && t.box.height === 315);
     }, { timeoutMs: 20_000 }).catch((error: Error) => {
       throw new Error(
-        `${error.message}; clicked at ${JSON.stringify(button)} in ${JSON.stringify(game.box)}; windows now ${JSON.stringify(last)}; ${log!.pointerSummary()}`,
+        `${error.message}; clicked at ${JSON.stringify(button)} in ${JSON.stringify(game.box)}; windows now ${JSON.stringify(last)}; ${log.pointerSummary()}`,
       );
     });
     expect(exit.opaque).toBe(false);

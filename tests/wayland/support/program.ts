@@ -1,10 +1,12 @@
 // The automation build on the Wayland desktop: started under WebKitWebDriver (as in
 // tests/e2e/support/program.ts) in a fresh profile that reaches the compositor.
+import { afterAll, afterEach, beforeAll } from 'vitest';
+import { startSimulator, type Simulator } from '../../../tools/platform-sim/client.ts';
 import { LAUNCHER_LABEL } from '../../e2e/support/launcher.ts';
 import { Player } from '../../e2e/support/player.ts';
 import { freshProfile, startProgram, type Profile } from '../../e2e/support/program.ts';
 import { waitFor } from '../../e2e/support/wait.ts';
-import { linkCompositor, toplevelsOf, type Toplevel } from './weston.ts';
+import { linkCompositor, ProtocolLog, requireWayland, toplevelsOf, type Toplevel } from './weston.ts';
 
 /** A fresh profile whose runtime folder leads to the compositor. */
 export function waylandProfile(): Profile {
@@ -39,4 +41,53 @@ export function windowOperation(player: Player, operation: string): Promise<unkn
       'b.request(arguments[0], { label: b.windowLabel }).then(done, function (e) { done("refused: " + e); })',
     operation,
   );
+}
+
+/** A suite's simulator, and each test's program, profile and protocol log, ended after the test. */
+export interface WaylandSuite {
+  readonly sim: Simulator;
+  /** The profile of the program the test started. */
+  readonly profile: Profile;
+  /** Starts the program in a fresh profile, its launcher's page the target of page commands. */
+  startPlayer(): Promise<Player>;
+  /** Starts reading the compositor's protocol log. */
+  watchProtocol(): Promise<ProtocolLog>;
+}
+
+export function useWaylandSuite(): WaylandSuite {
+  let sim: Simulator | undefined;
+  let profile: Profile | undefined;
+  let player: Player | undefined;
+  let log: ProtocolLog | undefined;
+  beforeAll(async () => {
+    requireWayland();
+    sim = await startSimulator();
+  });
+  afterAll(() => sim?.stop());
+  afterEach(async () => {
+    log?.stop();
+    await player?.run.stop();
+    await profile?.remove();
+    [log, player, profile] = [undefined, undefined, undefined];
+    await sim?.reset({ wipeAccounts: true });
+  });
+  return {
+    get sim() {
+      if (!sim) throw new Error('the simulator is not running');
+      return sim;
+    },
+    get profile() {
+      if (!profile) throw new Error('no program was started');
+      return profile;
+    },
+    async startPlayer() {
+      profile = waylandProfile();
+      player = await startPlayer(profile);
+      return player;
+    },
+    async watchProtocol() {
+      log = await ProtocolLog.start();
+      return log;
+    },
+  };
 }
