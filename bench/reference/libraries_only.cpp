@@ -1,7 +1,8 @@
-// Starts, loads the libraries the program loads and ends at once: the floor under a second launch
-// of the program, which hands over and ends. It names one function of each library the program
-// links directly, so that it is linked against the same libraries (`readelf -d` lists the same
-// NEEDED entries, `ldd` the same set), and calls none of them.
+// Starts, loads the libraries the shell loads (GTK, WebKitGTK and the rest) and ends at once: the
+// floor under a second launch that would load them before handing over, which the program's does
+// not (it decides before loading the shell module). It names one function of each library the
+// shell module links directly, so that it is linked against the same libraries (`readelf -d` lists
+// the same NEEDED entries, `ldd` the same set), and calls none of them.
 
 #include <cmath>
 #include <cstdio>

@@ -1,7 +1,8 @@
 // What the program ships: the front end's script (uncompressed, as the webview parses it), its
-// style sheet and pictures, and the executable that embeds them, each against its budget.
+// style sheet and pictures, and the program (the executable and the shell module beside it, which
+// embeds them), each against its budget.
 import { readdirSync, statSync } from 'node:fs';
-import { join } from 'node:path';
+import { dirname, join } from 'node:path';
 
 export interface SizeItem {
   what: string;
@@ -17,6 +18,10 @@ export function shippedSizes(distDir: string, executable: string): SizeItem[] {
     { what: 'front-end script', bytes: total(/\.js$/), budget: 200_000 },
     { what: 'style sheet', bytes: total(/\.css$/), budget: 30_000 },
     { what: 'pictures', bytes: total(/\.png$/), budget: 400_000 },
-    { what: 'executable', bytes: statSync(executable).size, budget: 2_000_000 },
+    {
+      what: 'executable and shell module',
+      bytes: statSync(executable).size + statSync(join(dirname(executable), 'libhxqd-shell.so')).size,
+      budget: 2_000_000,
+    },
   ];
 }

@@ -1,14 +1,18 @@
 // Process entry: the program takes no options; its arguments only travel to a running instance.
+// A launch first claims the single instance, before anything heavy is loaded: a second launch hands
+// over and ends here; a launch that runs the instance loads the shell module and runs it.
 
-#include "app/embedded_resources.hpp"
-#include "app/process.hpp"
-#include "platform/platform.hpp"
+#include "config/shell_config.hpp"
+#include "platform/posix/shell_module.hpp"
+#include "single_instance/instance_names.hpp"
 
 int main(int argc, char** argv) {
     using namespace hxqd;
     // The desktop's activation token is read before the toolkit starts and takes it away.
-    return app::runProcess(platform::makePlatform,
-                           {platform::currentDirectory(), {argv, argv + argc}, platform::launchActivationToken()}, [] {
-        return app::buildShellContext(embedded::frontEndAssets(), embedded::windowIconRgba());
-    });
+    platform::posix::ShellLaunch launch{
+        {platform::currentDirectory(), {argv, argv + argc}, platform::launchActivationToken()}, {}};
+    launch.claim = platform::posix::claimInstance(single_instance::deriveInstanceNames(config::kIdentifier),
+                                                  launch.thisLaunch);
+    if (launch.claim.outcome == platform::InstanceClaim::HandedOver) return 0;
+    return platform::posix::runShellModule(launch);
 }

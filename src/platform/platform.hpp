@@ -20,6 +20,10 @@ struct ShellContext;
 
 namespace hxqd::platform {
 
+namespace posix {
+struct LaunchClaim;
+}
+
 enum class InstanceClaim {
     Primary,      // this process holds the lock and listens for later launches
     HandedOver,   // a running instance took this launch over; end with status 0
@@ -33,6 +37,9 @@ class Platform {
 public:
     virtual ~Platform() = default;
 
+    // The single-instance claim of this launch, which the process made before it loaded the
+    // toolkit (platform/posix/launch_claim.hpp) for `names` and `thisLaunch`; as the instance
+    // (Primary), it starts answering later launches with `onSecondLaunch`.
     virtual InstanceClaim claimSingleInstance(const single_instance::InstanceNames& names,
                                               const single_instance::SecondLaunch& thisLaunch,
                                               SecondLaunchCallback onSecondLaunch) = 0;
@@ -55,9 +62,9 @@ public:
     virtual void runEventLoop() = 0;
 };
 
-// The backend's platform; initialises the toolkit. The command line is not given to the toolkit:
-// the program takes no options.
-std::unique_ptr<Platform> makePlatform();
+// The backend's platform with the launch's single-instance claim; initialises the toolkit. The
+// command line is not given to the toolkit: the program takes no options.
+std::unique_ptr<Platform> makePlatform(posix::LaunchClaim claim);
 
 // Runs `work` on a new thread with the given stack size and waits for it. False when the thread
 // cannot be created.

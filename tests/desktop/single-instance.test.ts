@@ -1,6 +1,7 @@
 // Second launches hand over to the running shell: they end with 0 at once, open nothing, and
 // bring a visible launcher to the front (a minimized one stays minimized).
 import { spawn, type ChildProcess } from 'node:child_process';
+import { readFileSync } from 'node:fs';
 import { afterEach, beforeEach, describe, expect, test } from 'vitest';
 import { loadSettings } from '../../tools/settings.ts';
 import { sleep, waitFor } from '../e2e/support/wait.ts';
@@ -118,6 +119,22 @@ describe('single instance', () => {
       timeoutMs: 5000,
     });
     expect(await windowsTitled(productName)).toEqual([launcher]);
+    expect(first.child.exitCode).toBeNull();
+  });
+
+  test('a second launch hands over without loading the toolkit or the webview', async () => {
+    const first = scope.startShell();
+    await waitForShellWindow(first, productName);
+    const mapped = readFileSync(`/proc/${first.pid}/maps`, 'utf8');
+    expect(mapped).toMatch(/\/libhxqd-shell\.so$/m);
+    expect(mapped).toMatch(/\/libgtk-3\.so[.\d]*$/m);
+
+    // The dynamic loader lists every library it loads (LD_DEBUG=files).
+    const second = scope.startShell(undefined, ['--again'], { LD_DEBUG: 'files' });
+    expect(await exitWithin(second, 15_000)).toEqual({ code: 0, signal: null });
+    const loaded = [...second.output().matchAll(/file=(\S+) \[0\];\s+(?:needed|dynamically loaded) by/g)].map((m) => m[1]);
+    expect(loaded).toContain('libc.so.6');
+    expect(loaded.filter((name) => /gtk|gdk|webkit|javascriptcore|soup|hxqd-shell/.test(name))).toEqual([]);
     expect(first.child.exitCode).toBeNull();
   });
 

@@ -60,12 +60,13 @@ describe('the Debian package', () => {
     expect(depends).toMatch(/fonts-noto-cjk/);
   });
 
-  test('installs the program, desktop entry, metainfo and theme icons', async () => {
+  test('installs the program, its shell module, desktop entry, metainfo and theme icons', async () => {
     await dpkg('-i', deb);
     installedFiles = (await dpkg('-L', name)).split('\n').filter((path) => path && !path.startsWith('/.'));
     expect(installedFiles).toEqual(
       expect.arrayContaining([
         '/usr/bin/hxqd',
+        expect.stringMatching(/^\/usr\/lib\/([^/]+\/)?hxqd\/libhxqd-shell\.so$/),
         DESKTOP_ENTRY,
         METAINFO,
         ...[16, 22, 24, 32, 48, 64, 128].map((size) => `/usr/share/icons/hicolor/${size}x${size}/apps/${ID}.png`),

@@ -11,14 +11,14 @@
 
 namespace hxqd::platform {
 
-std::unique_ptr<Platform> makePlatform() {
+std::unique_ptr<Platform> makePlatform(posix::LaunchClaim claim) {
     // The windows' class (WM_CLASS on X11, the app id on Wayland) is the identifier, which names
     // the installed desktop entry: desktops match the windows to it (icon, start-up notification).
     const std::string identifier(config::kIdentifier);
     g_set_prgname(identifier.c_str());
     gtk_init(nullptr, nullptr);
     gdk_set_program_class(identifier.c_str());  // after gtk_init, which sets its own
-    return std::make_unique<gtk::GtkShell>();
+    return std::make_unique<gtk::GtkShell>(std::move(claim));
 }
 
 }  // namespace hxqd::platform
@@ -38,17 +38,17 @@ GdkPixbuf* iconPixbuf(const app::WindowIcon& icon) {
 
 }  // namespace
 
-GtkShell::GtkShell() = default;
+GtkShell::GtkShell(posix::LaunchClaim claim) : instanceSocket_(std::move(claim)) {}
 
 GtkShell::~GtkShell() {
     windows_.clear();
     if (webContext_ != nullptr) g_object_unref(webContext_);
 }
 
-InstanceClaim GtkShell::claimSingleInstance(const single_instance::InstanceNames& names,
-                                            const single_instance::SecondLaunch& thisLaunch,
+InstanceClaim GtkShell::claimSingleInstance(const single_instance::InstanceNames& /*names*/,
+                                            const single_instance::SecondLaunch& /*thisLaunch*/,
                                             SecondLaunchCallback onSecondLaunch) {
-    return instanceSocket_.claim(names, thisLaunch, std::move(onSecondLaunch));
+    return instanceSocket_.listen(std::move(onSecondLaunch));
 }
 
 void GtkShell::prepare(const app::ShellContext& context) {

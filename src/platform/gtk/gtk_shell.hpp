@@ -22,7 +22,7 @@ namespace hxqd::platform::gtk {
 
 class GtkShell final : public Platform, public bridge::ShellOperations {
 public:
-    GtkShell();
+    explicit GtkShell(posix::LaunchClaim claim);
     ~GtkShell() override;
 
     // Platform

@@ -41,25 +41,20 @@ struct InstanceSocket::Connection {
     unsigned stallTimer = 0;
 };
 
-InstanceSocket::InstanceSocket() = default;
+InstanceSocket::InstanceSocket(posix::LaunchClaim claim) : claim_(std::move(claim)) {}
 
 InstanceSocket::~InstanceSocket() {
     while (!connections_.empty()) drop(connections_.back().get());
     if (watch_ != 0) g_source_remove(watch_);
 }
 
-InstanceClaim InstanceSocket::claim(const InstanceNames& names, const SecondLaunch& thisLaunch,
-                                    SecondLaunchCallback onSecondLaunch) {
-    // GLib's runtime folder is $XDG_RUNTIME_DIR, or the user's cache folder when that is not set.
-    auto folder = posix::openInstanceFolder(g_get_user_runtime_dir(), g_get_user_cache_dir(), names,
-                                            static_cast<unsigned>(getuid()));
-    const InstanceClaim claim =
-        lock_.claim(std::move(folder), names, encodeMessage(kHandoverTag, encodePayload(thisLaunch)));
-    if (claim == InstanceClaim::Primary && lock_.listenerFd() >= 0) {
+InstanceClaim InstanceSocket::listen(SecondLaunchCallback onSecondLaunch) {
+    const int listener = claim_.lock->listenerFd();
+    if (claim_.outcome == InstanceClaim::Primary && listener >= 0 && watch_ == 0) {
         onSecondLaunch_ = std::move(onSecondLaunch);
-        watch_ = g_unix_fd_add(lock_.listenerFd(), G_IO_IN, &InstanceSocket::onConnection, this);
+        watch_ = g_unix_fd_add(listener, G_IO_IN, &InstanceSocket::onConnection, this);
     }
-    return claim;
+    return claim_.outcome;
 }
 
 gboolean InstanceSocket::onConnection(gint fd, GIOCondition /*condition*/, gpointer data) {

@@ -1,7 +1,7 @@
 #pragma once
 // The single-instance lock and hand-over channel on Linux: files in the user's runtime folder (or
-// the program's private fallback folder), taken and handed over by posix::InstanceLock. The
-// listener accepts second launches on the GLib main loop and reads each without blocking, so a
+// the program's private fallback folder), taken or handed over by the launch before the toolkit
+// was loaded (posix::claimInstance) and kept here for the life of the instance. The listener accepts second launches on the GLib main loop and reads each without blocking, so a
 // stalled one never holds up the windows. Peers of another user are refused on both sides
 // (SO_PEERCRED).
 
@@ -11,19 +11,19 @@
 #include <vector>
 
 #include "platform/platform.hpp"
-#include "platform/posix/instance_lock.hpp"
+#include "platform/posix/launch_claim.hpp"
 
 namespace hxqd::platform::gtk {
 
 class InstanceSocket {
 public:
-    InstanceSocket();
+    explicit InstanceSocket(posix::LaunchClaim claim);
     ~InstanceSocket();
     InstanceSocket(const InstanceSocket&) = delete;
     InstanceSocket& operator=(const InstanceSocket&) = delete;
 
-    InstanceClaim claim(const single_instance::InstanceNames& names, const single_instance::SecondLaunch& thisLaunch,
-                        SecondLaunchCallback onSecondLaunch);
+    // The launch's claim; as the instance, starts accepting later launches on the event loop.
+    InstanceClaim listen(SecondLaunchCallback onSecondLaunch);
 
 private:
     struct Connection;
@@ -33,7 +33,7 @@ private:
     static gboolean onStalled(gpointer connection);
     void drop(Connection* connection);
 
-    posix::InstanceLock lock_;
+    posix::LaunchClaim claim_;
     unsigned watch_ = 0;
     SecondLaunchCallback onSecondLaunch_;
     std::vector<std::unique_ptr<Connection>> connections_;
