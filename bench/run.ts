@@ -58,6 +58,8 @@ interface Run {
 
 interface Round {
   reference: Run;
+  /** The reference sliding a box as the launcher's carousel does (idle CPU only). */
+  referenceSliding: Run;
   program: Run;
   secondLaunchMs: number;
   librariesOnlyMs: number;
@@ -121,6 +123,7 @@ async function secondLaunches(profile: Profile, pid: number): Promise<{ secondLa
 async function round(sim: Simulator, index: number): Promise<Round> {
   let handover = { secondLaunchMs: NaN, librariesOnlyMs: NaN };
   const runReference = () => measure((profile) => startReference(REFERENCE, profile));
+  const runReferenceSliding = () => measure((profile) => startReference(REFERENCE, profile, ['--slide']));
   const runProgram = () =>
     measure(
       (profile) => startLauncher(PROGRAM, profile, sim),
@@ -128,12 +131,15 @@ async function round(sim: Simulator, index: number): Promise<Round> {
     );
   // Alternate which goes first, so that neither always meets the machine in the same state.
   let reference: Run;
+  let referenceSliding: Run;
   let program: Run;
   if (index % 2 === 1) {
     reference = await runReference();
+    referenceSliding = await runReferenceSliding();
     program = await runProgram();
   } else {
     program = await runProgram();
+    referenceSliding = await runReferenceSliding();
     reference = await runReference();
   }
   const drivenProfile = freshProfile();
@@ -144,13 +150,14 @@ async function round(sim: Simulator, index: number): Promise<Round> {
     await drivenProfile.remove();
   }
   const serving = await servingRatio(SERVING, SERVING_MIN_SECONDS);
-  return { reference, program, ...handover, driven, serving };
+  return { reference, referenceSliding, program, ...handover, driven, serving };
 }
 
 function describe(r: Round, index: number): string {
   return [
     `round ${index}:`,
     `  reference: first request ${r.reference.firstRequestMs} ms, PSS ${r.reference.memory.pssMiB.toFixed(0)} MiB, idle ${(100 * r.reference.idleShare).toFixed(1)} % (${r.reference.memory.byProcess})`,
+    `  reference sliding a box: idle ${(100 * r.referenceSliding.idleShare).toFixed(1)} %`,
     `  program:   first request ${r.program.firstRequestMs} ms, PSS ${r.program.memory.pssMiB.toFixed(0)} MiB, idle ${(100 * r.program.idleShare).toFixed(1)} % (${r.program.memory.byProcess})`,
     `  game window PSS ${r.driven.gameWindow.pssMiB.toFixed(0)} MiB (${r.driven.gameWindow.byProcess})`,
     `  carousel slide: ${r.driven.slide.frames} moves in ${r.driven.slide.durationMs.toFixed(0)} ms, longest time without a move ${r.driven.slide.longestGapMs.toFixed(1)} ms`,
@@ -172,6 +179,13 @@ function figures(rounds: Round[]): Figure[] {
       atMost: 0.03,
       digits: 3,
       context: `program ${m(prog.map((p) => 100 * p.idleShare), 1)} % of one core; reference (still page) ${m(ref.map((p) => 100 * p.idleShare), 1)} %`,
+    },
+    {
+      name: 'idle CPU beside a bare webview sliding the same box',
+      measure: 'program ÷ sliding reference',
+      values: rounds.map((r) => r.program.idleShare / r.referenceSliding.idleShare),
+      digits: 2,
+      context: `reference sliding a 330 × 192 box every 3000 ms (500 ms ease, not composited) ${m(rounds.map((r) => 100 * r.referenceSliding.idleShare), 1)} % of one core`,
     },
     {
       name: 'memory (PSS), launcher settled',

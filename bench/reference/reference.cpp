@@ -1,9 +1,13 @@
 // The bare reference the benchmarks measure the program against: one 900 x 700 GTK window holding
 // one WebKit webview (web-process sandbox on, every other setting at WebKit's default) that loads
 // a blank page from a custom scheme. Once the page has loaded it posts one request to the address
-// given as the only argument, which is how the benchmark runner sees that the page is up.
+// given as the first argument, which is how the benchmark runner sees that the page is up.
 //
-//   hxqd-bench-reference http://127.0.0.1:<port>/loaded
+//   hxqd-bench-reference http://127.0.0.1:<port>/loaded [--slide]
+//
+// With --slide the page instead shows two 330 x 192 pictures in a 330 x 192 box and slides the next
+// one in every 3000 ms with a 500 ms ease transition, as the launcher's carousel does, drawn without
+// compositing as the launcher is: what the webview itself costs for that motion.
 //
 // It ends when its window is closed or on SIGTERM.
 
@@ -32,19 +36,59 @@ void servePage(WebKitURISchemeRequest* request, gpointer page) {
     g_object_unref(stream);
 }
 
+// Two pictures drawn once into canvases, then slid past each other like the launcher's banners.
+constexpr const char* kSlidingBox = R"(
+<style>
+  #box { position: absolute; left: 40px; top: 300px; width: 330px; height: 192px; overflow: hidden; }
+  #box img { position: absolute; inset: 0; }
+</style>
+<div id="box"></div>
+<script>
+  const box = document.getElementById('box');
+  const slides = [0, 1].map((n) => {
+    const canvas = document.createElement('canvas');
+    canvas.width = 330;
+    canvas.height = 192;
+    const g = canvas.getContext('2d');
+    for (let y = 0; y < 192; y += 6) for (let x = 0; x < 330; x += 6) {
+      g.fillStyle = `hsl(${(x + y + n * 180) % 360} 70% ${40 + ((x * y) % 30)}%)`;
+      g.fillRect(x, y, 6, 6);
+    }
+    const img = new Image();
+    img.src = canvas.toDataURL();
+    img.style.transform = `translateX(${n ? 100 : 0}%)`;
+    box.append(img);
+    return img;
+  });
+  let active = 0;
+  const place = (img, offset, animate) => {
+    img.style.transition = animate ? 'transform 500ms ease' : 'none';
+    img.style.transform = `translateX(${offset}%)`;
+  };
+  const move = () => {
+    const leaving = slides[active];
+    active = 1 - active;
+    place(slides[active], 0, true);
+    place(leaving, -100, true);
+    setTimeout(() => { place(leaving, 100, false); setTimeout(move, 2500); }, 500);
+  };
+  setTimeout(move, 3000);
+</script>)";
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s <address to post to once the page has loaded>\n", argv[0]);
+    const bool slide = argc == 3 && std::string(argv[2]) == "--slide";
+    if (argc != 2 && !slide) {
+        std::fprintf(stderr, "usage: %s <address to post to once the page has loaded> [--slide]\n", argv[0]);
         return 2;
     }
     gtk_init(&argc, &argv);
 
     // A no-cors POST goes out without a preflight: the first request the runner sees is this one.
     static const std::string page =
-        "<!doctype html><html><head><meta charset=\"utf-8\"><title>reference</title></head><body>"
-        "<script>addEventListener('load', () => fetch(" + jsonString(argv[1]) +
+        "<!doctype html><html><head><meta charset=\"utf-8\"><title>reference</title></head><body>" +
+        std::string(slide ? kSlidingBox : "") + "<script>addEventListener('load', () => fetch(" + jsonString(argv[1]) +
         ", {method: 'POST', mode: 'no-cors', body: 'loaded'}));</script></body></html>";
 
     WebKitWebContext* context = webkit_web_context_new();
@@ -57,6 +101,10 @@ int main(int argc, char** argv) {
     g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
 
     GtkWidget* view = webkit_web_view_new_with_context(context);
+    if (slide) {
+        webkit_settings_set_hardware_acceleration_policy(webkit_web_view_get_settings(WEBKIT_WEB_VIEW(view)),
+                                                         WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+    }
     gtk_container_add(GTK_CONTAINER(window), view);
     webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view), "bench://localhost/");
     gtk_widget_show_all(window);

@@ -28,7 +28,7 @@ function timeout(ms: number, what: string): Promise<never> {
 }
 
 /** Starts the reference; resolves once its page has posted. */
-export async function startReference(binary: string, profile: Profile): Promise<Started> {
+export async function startReference(binary: string, profile: Profile, extraArgs: string[] = []): Promise<Started> {
   let arrived: (time: number) => void = () => {};
   const posted = new Promise<number>((done) => (arrived = done));
   const server = createServer((request, response) => {
@@ -40,7 +40,7 @@ export async function startReference(binary: string, profile: Profile): Promise<
   const address = `http://127.0.0.1:${(server.address() as AddressInfo).port}/loaded`;
   try {
     const startedAt = Date.now();
-    const child = spawn(binary, [address], { env: { ...process.env, ...profile.env }, stdio: 'ignore' });
+    const child = spawn(binary, [address, ...extraArgs], { env: { ...process.env, ...profile.env }, stdio: 'ignore' });
     try {
       const postedAt = await Promise.race([posted, exitedEarly(child, 'the reference'), timeout(30_000, 'the reference')]);
       return { child, firstRequestMs: postedAt - startedAt };
