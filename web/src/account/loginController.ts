@@ -10,6 +10,7 @@ import { loginReportBody, reportLogin } from '../platform/contentServices';
 import { failureText } from '../platform/platformClient';
 import { buildGameRunUrl, gameConfig, getAttributionParams, mergeUrlQuery } from '../platform/launchParams';
 import { openOrFocusWindow, type WindowOptions } from '../shell/windows';
+import { GAME_WINDOW_LABEL } from '../shell/windowLabels';
 import { showErrorToast } from '../components/ui/toast/toast';
 import { showNoticeDialog } from '../components/ui/notice-dialog/noticeDialog';
 import { createAccountClient, type SessionReply } from './accountClient';
@@ -66,7 +67,6 @@ function isBlank(value: StoredValue | undefined | null): boolean {
   return value === undefined || value === null || value === '';
 }
 
-const GAME_WINDOW_LABEL = 'webview';
 const GAME_WINDOW_OPTIONS: Omit<WindowOptions, 'url'> = {
   width: 1440,
   height: 700,

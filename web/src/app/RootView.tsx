@@ -4,12 +4,13 @@ import { ExitView } from '../features/exit/ExitView';
 import { GameWindowView } from '../features/game-window/GameWindowView';
 import { LauncherView } from '../features/launcher/LauncherView';
 import { currentWebviewLabel } from '../shell/bridge';
+import { EXIT_WINDOW_LABEL, GAME_WINDOW_LABEL, LAUNCHER_LABEL } from '../shell/windowLabels';
 import { ErrorBoundary } from '../components/ui/error-boundary/ErrorBoundary';
 
 const VIEW_BY_LABEL: Readonly<Record<string, ComponentType>> = {
-  login: LauncherView,
-  exit: ExitView,
-  webview: GameWindowView,
+  [LAUNCHER_LABEL]: LauncherView,
+  [EXIT_WINDOW_LABEL]: ExitView,
+  [GAME_WINDOW_LABEL]: GameWindowView,
 };
 
 export function RootView() {

@@ -4,10 +4,8 @@
 // drawn the launcher; the logo's picture then takes it from the page's cache. The view's own
 // requests (sign-in report, landing report, banners, news) keep their order and start with it.
 import { currentWebviewLabel } from '../shell/bridge';
+import { LAUNCHER_LABEL } from '../shell/windowLabels';
 import { settings } from '../config/settings';
-
-/** The launcher's webview label (RootView shows the launcher for it). */
-const LAUNCHER_LABEL = 'login';
 
 export function preloadLauncherLogo(doc: Document, webviewLabel: string | undefined, logoAddress: string): void {
   if (webviewLabel !== LAUNCHER_LABEL || logoAddress === '') return;

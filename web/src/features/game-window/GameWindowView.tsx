@@ -4,10 +4,10 @@ import { loadSession } from '../../account/sessionStore';
 import { getLaunchParams } from '../../platform/launchParams';
 import { useShellSubscription } from '../../shell/useShellSubscription';
 import { getCurrentWindow, openOrFocusWindow, type WindowOptions } from '../../shell/windows';
+import { EXIT_WINDOW_LABEL } from '../../shell/windowLabels';
 import { launchParamText } from '../launchParamText';
 import { ChildWebviewHost } from './ChildWebviewHost';
 
-export const EXIT_WINDOW_LABEL = 'exit';
 export const EXIT_WINDOW_OPTIONS: WindowOptions = {
   width: 460,
   height: 315,
