@@ -1,8 +1,9 @@
 #pragma once
 // The single-instance lock and hand-over channel on Linux: files in the user's runtime folder (or
 // the program's private fallback folder), taken or handed over by the launch before the toolkit
-// was loaded (posix::claimInstance) and kept here for the life of the instance. The listener accepts second launches on the GLib main loop and reads each without blocking, so a
-// stalled one never holds up the windows. Peers of another user are refused on both sides
+// was loaded (posix::claimInstance) and kept here for the life of the instance. The listener
+// accepts second launches on the GLib main loop and reads each without blocking, so a stalled one
+// never holds up the windows. Peers of another user are refused on both sides
 // (SO_PEERCRED).
 
 #include <glib.h>
