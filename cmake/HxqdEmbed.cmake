@@ -1,4 +1,4 @@
-# Build steps that put the front end and the window icon into the executable (the page scripts
+# Build steps that put the front end and the window icon into the shell module (the page scripts
 # are compiled in by src/page_scripts/CMakeLists.txt).
 
 # Builds the front end (npm run build -> dist/) unless HXQD_FRONTEND_DIST names an already built

@@ -1,4 +1,4 @@
-// Build tool: writes the generated C++ that puts the front end into the executable.
+// Build tool: writes the generated C++ that puts the front end into the shell module.
 //
 //   hxqd-embed-assets assets <dist folder> <output.cpp> <qualified function> [quality]
 
