@@ -1,8 +1,6 @@
 #include "platform/gtk/game_page.hpp"
 
-#ifdef GDK_WINDOWING_WAYLAND
-#include <gdk/gdkwayland.h>
-#endif
+#include "platform/gtk/windowing.hpp"
 
 namespace hxqd::platform::gtk {
 
@@ -13,19 +11,6 @@ WebKitWebsitePolicies* gamePageWebsitePolicies() {
 }
 
 namespace {
-
-// Whether the window is on Wayland. There the compositor gives a fullscreen window the output's
-// size, and ends a client whose window is larger than that (a screen-sized fixed window with the
-// title bar GTK draws is, for a moment); a fixed window it leaves at its size.
-bool onWayland(GtkWindow* window) {
-#ifdef GDK_WINDOWING_WAYLAND
-    GdkWindow* surface = gtk_widget_get_window(GTK_WIDGET(window));
-    return surface != nullptr && GDK_IS_WAYLAND_WINDOW(surface);
-#else
-    (void)window;
-    return false;
-#endif
-}
 
 // The size of the monitor the window is on, or -1 × -1 if there is none.
 GdkRectangle screenOf(GtkWindow* window) {
@@ -215,7 +200,10 @@ void GamePage::fillWindow() {
         before.game = WidgetBox::of(view);
         beforeFullscreen_ = before;
     }
-    if (onWayland(window)) {
+    // A Wayland compositor gives a fullscreen window the output's size, and ends a client whose
+    // window is larger than that (a screen-sized fixed window with the title bar GTK draws is, for
+    // a moment); a fixed window it leaves at its size.
+    if (isOnWayland(window)) {
         gtk_window_set_resizable(window, TRUE);
         gtk_widget_set_size_request(overlay, -1, -1);
         // The compositor sizes a fullscreen window within the size limits it has; the window's
@@ -246,7 +234,7 @@ void GamePage::restorePlacement() {
     gtk_widget_set_size_request(overlay, before.overlayWidth, before.overlayHeight);
     gtk_window_set_resizable(window, before.resizable);
     // A Wayland compositor places the window and gives it back a size itself.
-    if (onWayland(window)) return;
+    if (isOnWayland(window)) return;
     // A window that cannot be resized keeps the size it last had (the screen's) unless told.
     gtk_window_resize(window, before.windowWidth, before.windowHeight);
     gtk_window_move(window, before.windowX, before.windowY);

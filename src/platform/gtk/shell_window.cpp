@@ -2,14 +2,11 @@
 
 #include <cmath>
 
-#ifdef GDK_WINDOWING_WAYLAND
-#include <gdk/gdkwayland.h>
-#endif
-
 #include "bridge/protocol.hpp"
 #include "config/build_options.hpp"
 #include "platform/gtk/activation.hpp"
 #include "platform/gtk/gtk_shell.hpp"
+#include "platform/gtk/windowing.hpp"
 
 namespace hxqd::platform::gtk {
 namespace {
@@ -20,15 +17,6 @@ int toPhysical(int logical, double scale) { return static_cast<int>(std::lround(
 int toLogical(int physical, double scale) { return static_cast<int>(std::lround(physical / scale)); }
 
 nlohmann::json sizeJson(bridge::Size size) { return {{"width", size.width}, {"height", size.height}}; }
-
-// Whether GDK learns that the window was minimized: on X11 it does, on Wayland never.
-bool reportsMinimized(GtkWindow* window) {
-#ifdef GDK_WINDOWING_WAYLAND
-    GdkWindow* gdkWindow = gtk_widget_get_window(GTK_WIDGET(window));
-    if (gdkWindow != nullptr && GDK_IS_WAYLAND_WINDOW(gdkWindow)) return false;
-#endif
-    return true;
-}
 
 }  // namespace
 
@@ -206,7 +194,8 @@ OperationResult ShellWindow::operation(std::string_view op) {
     }
     if (op == "minimize") {
         gtk_window_iconify(window_);
-        if (!reportsMinimized(window_)) minimizedUnreported_ = true;
+        // GDK learns that a window was minimised on X11, never on Wayland.
+        if (isOnWayland(window_)) minimizedUnreported_ = true;
         return done();
     }
     // Maximizing applies to resizable windows only: the fixed-size game windows keep their size.
