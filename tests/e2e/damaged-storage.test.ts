@@ -143,10 +143,13 @@ journey('killed right after a remembered sign-in: the next start has the whole s
       step('start again');
       await sim.reset();
       const second = await start(profile);
-      // A stored session sends its sign-in report before the launcher asks for the news: once the
-      // news request is in, whether a report came before it tells which start this is.
-      const [news] = await received(sim, { host: 'web', path: '/api/davuzor/v1/game/r58kqa2nvw3pe0zt9h00/detail' }, 1, 30_000);
-      const resumed = (await sim.requests({ host: 'ad', path: '/api/login/report' })).some((r) => r.seq < news.seq);
+      // A stored session sends its sign-in report as the launcher starts, along with the news; a
+      // start without one never sends it. The two go to different services, so either may arrive
+      // first: once the news is in, a report arriving soon after tells which start this is.
+      await received(sim, { host: 'web', path: '/api/davuzor/v1/game/r58kqa2nvw3pe0zt9h00/detail' }, 1, 30_000);
+      const resumed = await waitFor('a sign-in report', async () => (await sim.requests({ host: 'ad', path: '/api/login/report' })).length > 0, {
+        timeoutMs: 3000,
+      }).catch(() => false);
       const outcome = resumed ? 'game' : 'form';
       if (resumed) await second.waitForWindowSizes([[1440, 700]], { timeoutMs: 30_000 });
       else {

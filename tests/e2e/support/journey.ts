@@ -47,10 +47,11 @@ export function describeRequest(r: RecordedRequest): string {
   return `#${r.seq} ${r.method} ${r.host} ${r.path}${query}${body}${fault}`;
 }
 
-async function report(name: string, sim: Simulator, players: Player[], steps: string[]): Promise<string> {
+/** Writes what a failed journey left behind into `lines`, as it goes: a report cut short keeps what it had. */
+async function report(name: string, sim: Simulator, players: Player[], steps: string[], lines: string[]): Promise<void> {
   mkdirSync(ARTIFACTS, { recursive: true });
   const base = join(ARTIFACTS, slug(name));
-  const lines: string[] = ['', '--- steps reached ---', ...steps, '--- what the player saw ---'];
+  lines.push('', '--- steps reached ---', ...steps, '--- what the player saw ---');
   try {
     await x.screenshot(`${base}-screen.png`);
     lines.push(`screen: ${base}-screen.png`);
@@ -88,7 +89,6 @@ async function report(name: string, sim: Simulator, players: Player[], steps: st
   } catch (error) {
     lines.push(`not available: ${(error as Error).message}`);
   }
-  return lines.join('\n');
 }
 
 /** Declares a journey test; the simulator is reset (accounts too) before it starts. */
@@ -122,10 +122,15 @@ export function journey(name: string, body: (j: Journey) => Promise<void>, timeo
     try {
       await Promise.race([body(j), deadline]);
     } catch (error) {
-      const text = await Promise.race([
-        report(name, sim, players, steps).catch((e: Error) => `\n(report failed: ${e.message})`),
-        new Promise<string>((done) => setTimeout(() => done(`\n(report not finished in 20 s)\n${steps.join('\n')}`), 20_000)),
+      const lines: string[] = [];
+      const ending = await Promise.race([
+        report(name, sim, players, steps, lines).then(
+          () => '',
+          (e: Error) => `(report failed: ${e.message})`,
+        ),
+        new Promise<string>((done) => setTimeout(() => done('(report cut short after 20 s)'), 20_000)),
       ]);
+      const text = [...lines, ending].join('\n');
       if (error instanceof Error) {
         error.message += text;
         throw error;
