@@ -46,8 +46,8 @@ public:
     void requestClose();
     void destroy();
 
-    // The window operation `op` ("minimize", "isVisible", ...).
-    bridge::OperationResult operation(std::string_view op);
+    // A window operation (operations::isWindowOperation) on this window.
+    bridge::OperationResult operation(operations::Operation op);
 
     double scaleFactor() const;
     bridge::Size innerPhysicalSize() const;
