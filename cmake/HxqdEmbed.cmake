@@ -49,6 +49,17 @@ function(hxqd_embed_assets name dist stamp output function)
     VERBATIM)
 endfunction()
 
+# Embeds a test fixture's small front end (every file of <dist>) into <output> defining <function>.
+function(hxqd_embed_fixture dist output function)
+  get_filename_component(folder "${output}" DIRECTORY)
+  file(GLOB_RECURSE files CONFIGURE_DEPENDS "${dist}/*")
+  add_custom_command(OUTPUT "${output}"
+    COMMAND "${CMAKE_COMMAND}" -E make_directory "${folder}"
+    COMMAND hxqd-embed-assets assets "${dist}" "${output}" "${function}" 11
+    DEPENDS hxqd-embed-assets ${files}
+    VERBATIM)
+endfunction()
+
 function(hxqd_embed_icon icon output function)
   get_filename_component(folder "${output}" DIRECTORY)
   add_custom_command(OUTPUT "${output}"
