@@ -3,7 +3,7 @@
 // launch while the first one is still starting or has stopped answering. In every case a launch
 // ends or shows its window in bounded time, and there is never more than one launcher while a live
 // instance holds the lock and answers.
-import { execFileSync, type ChildProcess } from 'node:child_process';
+import { type ChildProcess } from 'node:child_process';
 import { chmodSync, existsSync, lstatSync, mkdtempSync, rmSync, statSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
@@ -12,22 +12,11 @@ import { loadSettings } from '../../tools/settings.ts';
 import { freshProfile } from '../e2e/support/program.ts';
 import { sleep, waitFor } from '../e2e/support/wait.ts';
 import { activate, activeWindow, openOtherWindow, requireDisplay } from '../e2e/support/x11.ts';
+import { otherUserUid } from './support/other-user.ts';
 import { exitWithin, InstanceScope, waitForShellWindow, windowsTitled, type ShellProcess } from './support/shell.ts';
 
 const productName = loadSettings().productName;
 const uid = process.getuid!();
-const SQUATTER = 'hxqd-squatter';
-
-/** The uid of a second local user, created when missing (root only); undefined when not root. */
-function squatterUid(): number | undefined {
-  if (uid !== 0) return undefined;
-  try {
-    execFileSync('id', ['-u', SQUATTER], { stdio: 'ignore' });
-  } catch {
-    execFileSync('useradd', ['--system', '--no-create-home', '--shell', '/usr/sbin/nologin', SQUATTER]);
-  }
-  return Number(execFileSync('id', ['-u', SQUATTER]).toString().trim());
-}
 
 /**
  * As the other user, inside the scope's network namespace: binds the program's old abstract names
@@ -107,7 +96,7 @@ describe('single-instance lock', () => {
     ['in its own closed runtime folder', false],
     ['when its runtime folder is open to all and squatted', true],
   ] as const)('another user squatting the names cannot stop the program or take its hand-over: %s', async ([, openRuntime], context) => {
-    const squatter = squatterUid();
+    const squatter = otherUserUid();
     if (squatter === undefined) {
       context.skip('needs root to create a second local user (useradd); run as root, as CI does');
       return;

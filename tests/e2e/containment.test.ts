@@ -1,10 +1,13 @@
 // Remote pages stay contained. The account portal may take a flagged player back into the game;
 // a pop-up cannot move the launcher; the game page opens windows only on the player's click, inside
-// the screen, and saves no files; and the profile is the player's alone.
-import { existsSync, lstatSync, mkdirSync, readdirSync, writeFileSync, chmodSync } from 'node:fs';
+// the screen, and saves no files; the profile is the player's alone, and never kept where another
+// local user could read or plant it; and the programs the shell starts get the player's file mask.
+import { chmodSync, chownSync, existsSync, lchownSync, lstatSync, mkdirSync, mkdtempSync, readdirSync, rmSync, symlinkSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { expect } from 'vitest';
+import { expect, test } from 'vitest';
 import { CLIENT_DOWNLOAD_NAME, CLIENT_DOWNLOAD_PATH } from '../../tools/platform-sim/hosts/web.ts';
+import { NEEDS_ROOT, otherUserUid } from '../desktop/support/other-user.ts';
 import { GAME_ID, isGamePage } from './support/game.ts';
 import { journey, useSimulator } from './support/journey.ts';
 import { clickProviderBadge, GAME_LABEL, LAUNCHER_LABEL, signIn } from './support/launcher.ts';
@@ -198,3 +201,77 @@ journey('the profile is the player\'s alone: folders 0700, files 0600, a loose o
     .map((entry) => `${entry.path} ${entry.mode.toString(8)}`);
   expect(loose).toEqual([]);
 });
+
+journey('a link opens the player\'s browser with the player\'s file mask, and the profile stays 0700/0600', async ({ start, step, profile }) => {
+  // A loose mask of the player's: the shell's own files must not follow it, the player's browser must.
+  profile.env.HXQD_E2E_UMASK = '0002';
+  const player = await start();
+  await player.usePage(LAUNCHER_LABEL);
+  step('open 游戏官网 in the system browser');
+  await player.click({ css: '.group_btn img[alt="游戏官网"]' });
+  await waitFor('the stand-in browser to start', () => profile.openedInBrowser().length > 0);
+  expect(profile.browserFileMasks()).toEqual(['0002']);
+
+  step('sign in with "记住登录状态"');
+  await signIn(player, { username: `masked${Date.now() % 100000}`, password: 'abc123def', remember: true });
+  await player.waitForWindowSizes([[1440, 700]], { timeoutMs: 20_000 });
+  await player.usePage(GAME_LABEL);
+  await waitFor('the session to be stored', async () => Object.keys(await player.localStorage()).length > 0);
+  await sleep(2000);  // local storage reaches the disk shortly after it is written
+
+  const entries = [...modesUnder(join(profile.dataHome, IDENTIFIER)), ...modesUnder(join(profile.env.XDG_CACHE_HOME, IDENTIFIER))];
+  expect(entries.some((entry) => !entry.folder && entry.path.includes('localstorage'))).toBe(true);
+  const loose = entries
+    .filter((entry) => entry.mode !== (entry.folder ? 0o700 : 0o600))
+    .map((entry) => `${entry.path} ${entry.mode.toString(8)}`);
+  expect(loose).toEqual([]);
+});
+
+// Another local user controls the profile's place (a shared or hostile XDG_DATA_HOME or
+// XDG_CACHE_HOME). The program keeps the profile in memory instead: it says so, the player signs
+// in as usual, and nothing is written into the other user's folder.
+const foreignProfiles: { name: string; base: 'data' | 'cache'; link: boolean; says: RegExp }[] = [
+  { name: 'a data folder owned by another user', base: 'data', link: false, says: /com\.hxqd\.app is owned by another user/ },
+  { name: 'a data folder that is another user\'s link to their folder', base: 'data', link: true, says: /com\.hxqd\.app is a symbolic link/ },
+  { name: 'a cache folder owned by another user', base: 'cache', link: false, says: /com\.hxqd\.app is owned by another user/ },
+];
+for (const foreign of foreignProfiles) {
+  const name = `${foreign.name}: nothing is written into it, the player still signs in (not remembered), and the program says why`;
+  if (process.getuid!() !== 0) {
+    test.skip(`${name} (${NEEDS_ROOT})`, () => {});
+    continue;
+  }
+  journey(name, async ({ start, step, profile }) => {
+    const other = otherUserUid()!;
+    const base = foreign.base === 'data' ? profile.dataHome : profile.env.XDG_CACHE_HOME;
+    // The other user's folder, open to all so that nothing but the program's own rule keeps it out.
+    const theirs = foreign.link ? mkdtempSync(join(tmpdir(), 'hxqd-their-profile-')) : join(base, IDENTIFIER);
+    mkdirSync(theirs, { recursive: true });
+    chmodSync(theirs, 0o777);
+    chownSync(theirs, other, other);
+    if (foreign.link) {
+      symlinkSync(theirs, join(base, IDENTIFIER));
+      lchownSync(join(base, IDENTIFIER), other, other);
+    }
+    try {
+      const player = await start();
+      await player.usePage(LAUNCHER_LABEL);
+      expect(player.run.driverLog()).toMatch(
+        new RegExp(`the profile cannot be kept private \\(.*${foreign.says.source}\\); this session is kept in memory only`),
+      );
+
+      step('sign in with "记住登录状态"');
+      await signIn(player, { username: `foreign${Date.now() % 100000}`, password: 'abc123def', remember: true });
+      await player.waitForWindowSizes([[1440, 700]], { timeoutMs: 20_000 });
+      await player.usePage(GAME_LABEL);
+      await waitFor('the session to be kept', async () => Object.keys(await player.localStorage()).length > 0);
+      await sleep(2000);  // what local storage and cookies would have written by now
+      step('end the program');
+      await player.run.stop();
+
+      expect(modesUnder(theirs).map((entry) => entry.path)).toEqual([theirs]);
+    } finally {
+      if (foreign.link) rmSync(theirs, { recursive: true, force: true });
+    }
+  });
+}

@@ -7,6 +7,7 @@
 #include "config/front_end_origin.hpp"
 #include "config/shell_config.hpp"
 #include "platform/gtk/activation.hpp"
+#include "platform/gtk/default_handler.hpp"
 #include "platform/gtk/web_context.hpp"
 
 namespace hxqd::platform {
@@ -202,21 +203,12 @@ void GtkShell::toggleDevtools(const bridge::Requester& from, bridge::Completion 
 }
 
 void GtkShell::openWithDefaultHandler(const std::string& url, bridge::Completion done) {
-    auto* pending = new bridge::Completion(std::move(done));
-    g_app_info_launch_default_for_uri_async(
-        url.c_str(), nullptr, nullptr,
-        [](GObject*, GAsyncResult* result, gpointer data) {
-            std::unique_ptr<bridge::Completion> completion(static_cast<bridge::Completion*>(data));
-            GError* error = nullptr;
-            if (g_app_info_launch_default_for_uri_finish(result, &error)) {
-                (*completion)(OperationResult::success());
-            } else {
-                (*completion)(OperationResult::failure(std::string("cannot open the address: ") +
-                                                       (error ? error->message : "no handler")));
-                g_clear_error(&error);
-            }
-        },
-        pending);
+    std::string problem;
+    if (openInDefaultHandler(url, problem)) {
+        done(OperationResult::success());
+    } else {
+        done(OperationResult::failure("cannot open the address: " + problem));
+    }
 }
 
 void GtkShell::navigateWebview(const bridge::Requester& from, const std::string& url, bridge::Completion done) {

@@ -10,6 +10,7 @@
 #include "platform/gtk/download_guard.hpp"
 #include "platform/gtk/gtk_shell.hpp"
 #include "platform/gtk/page_view.hpp"
+#include "platform/posix/file_mask.hpp"
 #include "platform/posix/private_folder.hpp"
 
 namespace hxqd::platform::gtk {
@@ -59,15 +60,29 @@ WebKitWebContext* makeWebContext(const WebContextOptions& options, const assets:
     // The remembered session and the cookies are the player's alone: private folders, and every
     // file this process and WebKit's processes write there readable by the player only.
     restrictNewFilesToUser();
-    makePrivateFolder(dataFolder);
-    makePrivateFolder(cacheFolder);
-    WebKitWebsiteDataManager* data = webkit_website_data_manager_new("base-data-directory", dataFolder.c_str(),
-                                                                     "base-cache-directory", cacheFolder.c_str(),
-                                                                     nullptr);
+    std::string problem = makePrivateFolder(dataFolder);
+    if (problem.empty()) problem = makePrivateFolder(cacheFolder);
+    WebKitWebsiteDataManager* data = nullptr;
+    if (problem.empty()) {
+        data = webkit_website_data_manager_new("base-data-directory", dataFolder.c_str(), "base-cache-directory",
+                                               cacheFolder.c_str(), nullptr);
+    } else {
+        // Another user could read or plant what the profile holds there. No other place under the
+        // same folders would be safer (whoever controls them can take any name in advance), so the
+        // profile lives in memory: the player signs in as usual, but nothing outlasts the process.
+        std::fprintf(stderr,
+                     "hxqd: the profile cannot be kept private (%s); this session is kept in memory only and "
+                     "the sign-in will not be remembered\n",
+                     problem.c_str());
+        data = webkit_website_data_manager_new_ephemeral();
+    }
     webkit_website_data_manager_set_itp_enabled(data, FALSE);
     WebKitCookieManager* cookies = webkit_website_data_manager_get_cookie_manager(data);
-    const std::string cookieFile = userFolder(g_get_user_data_dir(), options.identifier, "cookies.sqlite");
-    webkit_cookie_manager_set_persistent_storage(cookies, cookieFile.c_str(), WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
+    if (problem.empty()) {
+        const std::string cookieFile = userFolder(g_get_user_data_dir(), options.identifier, "cookies.sqlite");
+        webkit_cookie_manager_set_persistent_storage(cookies, cookieFile.c_str(),
+                                                     WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
+    }
     webkit_cookie_manager_set_accept_policy(cookies, WEBKIT_COOKIE_POLICY_ACCEPT_ALWAYS);
 
     WebKitWebContext* context = webkit_web_context_new_with_website_data_manager(data);

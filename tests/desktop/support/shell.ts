@@ -98,7 +98,12 @@ export class InstanceScope {
    */
   startShell(profile: Profile = freshProfile(), args: string[] = [], env: Record<string, string> = {}): ShellProcess {
     if (!existsSync(SHELL_BINARY)) throw new Error(`${SHELL_BINARY} is missing: build it with tools/build.sh`);
-    const child = this.spawn(SHELL_BINARY, args, {
+    return this.startProgramAt(SHELL_BINARY, profile, args, env);
+  }
+
+  /** As startShell, for a copy of the program somewhere else. */
+  startProgramAt(binary: string, profile: Profile = freshProfile(), args: string[] = [], env: Record<string, string> = {}): ShellProcess {
+    const child = this.spawn(binary, args, {
       ...process.env,
       ...profile.env,
       XDG_RUNTIME_DIR: this.runtimeDir,

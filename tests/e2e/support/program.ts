@@ -31,16 +31,19 @@ export interface Profile {
   env: Record<string, string>;
   /** Addresses handed to the system browser so far (a recording stand-in is the default one). */
   openedInBrowser(): string[];
+  /** The file mask (umask, "0022") the stand-in browser was started with, once per address. */
+  browserFileMasks(): string[];
   remove(): Promise<void>;
 }
 
 /**
  * Makes a recording script the default handler of web addresses in the profile, so that pages the
- * program opens "in the system browser" are written down instead of starting a real browser.
+ * program opens "in the system browser" are written down instead of starting a real browser, each
+ * with the file mask the browser got (what it would save its downloads with).
  */
-function installBrowserStandIn(dataHome: string, configHome: string, log: string): void {
+function installBrowserStandIn(dataHome: string, configHome: string, log: string, maskLog: string): void {
   const script = join(dataHome, 'record-url.sh');
-  writeFileSync(script, `#!/bin/sh\nprintf '%s\\n' "$1" >> '${log}'\n`, { mode: 0o755 });
+  writeFileSync(script, `#!/bin/sh\numask >> '${maskLog}'\nprintf '%s\\n' "$1" >> '${log}'\n`, { mode: 0o755 });
   mkdirSync(join(dataHome, 'applications'), { recursive: true });
   writeFileSync(
     join(dataHome, 'applications', 'hxqd-test-browser.desktop'),
@@ -73,12 +76,15 @@ export function freshProfile(): Profile {
   const runtimeDir = folder('runtime');
   chmodSync(runtimeDir, 0o700);
   const browserLog = join(root, 'opened-in-browser.txt');
-  installBrowserStandIn(dataHome, configHome, browserLog);
+  const browserMaskLog = join(root, 'browser-file-masks.txt');
+  installBrowserStandIn(dataHome, configHome, browserLog, browserMaskLog);
+  const lines = (file: string) => (existsSync(file) ? readFileSync(file, 'utf8').split('\n').filter(Boolean) : []);
   return {
     root,
     dataHome,
     runtimeDir,
-    openedInBrowser: () => (existsSync(browserLog) ? readFileSync(browserLog, 'utf8').split('\n').filter(Boolean) : []),
+    openedInBrowser: () => lines(browserLog),
+    browserFileMasks: () => lines(browserMaskLog),
     env: {
       HOME: folder('home'),
       XDG_DATA_HOME: dataHome,

@@ -1,6 +1,8 @@
 #!/bin/sh
 # Started by WebKitWebDriver in place of the program: runs the program and records its process id
-# and exit status in $HXQD_E2E_RUN_DIR, which the driver does not report.
+# and exit status in $HXQD_E2E_RUN_DIR, which the driver does not report. $HXQD_E2E_UMASK, when set,
+# is the player's file mask the program starts with.
+[ -n "${HXQD_E2E_UMASK:-}" ] && umask "$HXQD_E2E_UMASK"
 "$HXQD_E2E_PROGRAM" "$@" &
 child=$!
 echo "$child" > "$HXQD_E2E_RUN_DIR/pid"
