@@ -51,6 +51,22 @@ TEST(TrustedPathEntry, EachEntryIsJudgedByItsOwnerAndWhoMayWriteIt) {
         EXPECT_EQ(judgeEntry(c.owner, c.mode, kUser), c.expected) << c.what;
     }
     EXPECT_EQ(judgeEntry(0, S_IFDIR | 0700, 0), PathFault::None) << "root's own folder, for root";
+    // The player's profile accepts what a umask of 002 makes, never what others may write.
+    const struct {
+        const char* what;
+        uid_t owner;
+        mode_t mode;
+        PathFault expected;
+    } profileCases[] = {
+        {"the user's folder its group may write", kUser, S_IFDIR | 0775, PathFault::None},
+        {"the user's file its group may write", kUser, S_IFREG | 0664, PathFault::None},
+        {"the user's folder others may write", kUser, S_IFDIR | 0777, PathFault::OpenToOthers},
+        {"another user's folder its group may write", kOther, S_IFDIR | 0775, PathFault::ForeignOwner},
+    };
+    for (const auto& c : profileCases) {
+        EXPECT_EQ(judgeEntry(c.owner, c.mode, kUser, hxqd::platform::GroupWrites::Allowed), c.expected) << c.what;
+        EXPECT_NE(judgeEntry(kUser, S_IFDIR | 0775, kUser), PathFault::None) << "code the program runs stays strict";
+    }
     EXPECT_EQ(judgeEntry(kUser, S_IFDIR | 0700, 0), PathFault::ForeignOwner) << "a user's folder, for root";
 }
 

@@ -35,12 +35,12 @@ std::string makePrivateFolder(const std::string& path) {
     // A link's maker can point it elsewhere at any time; nothing is made at its target.
     if (lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) return path + " is a symbolic link";
     // Each missing folder is made only once everything above it has passed the check.
-    PathCheck check = checkTrustedPath(path, user);
+    PathCheck check = checkTrustedPath(path, user, GroupWrites::Allowed);
     for (int made = 0; check.fault == PathFault::Missing && made < kMaxCreated; ++made) {
         if (mkdir(check.at.c_str(), kFolderMode) != 0 && errno != EEXIST) {
             return "cannot create " + check.at + ": " + std::strerror(errno);
         }
-        check = checkTrustedPath(path, user);
+        check = checkTrustedPath(path, user, GroupWrites::Allowed);
     }
     if (check.fault != PathFault::None) return check.at + " is " + describe(check.fault);
     // The folder itself: a real folder of this user (a link could be pointed elsewhere by its maker).

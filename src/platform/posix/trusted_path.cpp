@@ -43,23 +43,24 @@ bool readLink(const std::string& path, std::string& target) {
 
 }  // namespace
 
-PathFault judgeEntry(uid_t owner, mode_t mode, uid_t user) {
+PathFault judgeEntry(uid_t owner, mode_t mode, uid_t user, GroupWrites groupWrites) {
     if (owner != 0 && owner != user) return PathFault::ForeignOwner;
     if (S_ISLNK(mode)) return PathFault::None;
-    if ((mode & (S_IWGRP | S_IWOTH)) == 0) return PathFault::None;
+    const mode_t othersWrite = groupWrites == GroupWrites::Allowed ? S_IWOTH : (S_IWGRP | S_IWOTH);
+    if ((mode & othersWrite) == 0) return PathFault::None;
     // Others may add entries to a sticky folder, but not rename or remove the ones that are ours.
     if (S_ISDIR(mode) && (mode & S_ISVTX) != 0) return PathFault::None;
     return PathFault::OpenToOthers;
 }
 
-PathCheck checkTrustedPath(const std::string& path, uid_t user) {
+PathCheck checkTrustedPath(const std::string& path, uid_t user, GroupWrites groupWrites) {
     if (path.empty() || path.front() != '/') return {PathFault::NotAbsolute, path};
     std::vector<std::string> resolved;  // the folders walked so far, links resolved
     std::deque<std::string> pending = split(path);
     int links = 0;
     auto judge = [&](const std::string& entry, struct stat& info) -> PathFault {
         if (lstat(entry.c_str(), &info) != 0) return errno == ENOENT ? PathFault::Missing : PathFault::Unreadable;
-        return judgeEntry(info.st_uid, info.st_mode, user);
+        return judgeEntry(info.st_uid, info.st_mode, user, groupWrites);
     };
     struct stat info {};
     if (PathFault fault = judge("/", info); fault != PathFault::None) return {fault, "/"};

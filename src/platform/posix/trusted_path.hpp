@@ -22,9 +22,16 @@ enum class PathFault {
     NotAbsolute,    // the path does not start at /
 };
 
+// Who besides the owner may write an entry on the path.
+enum class GroupWrites {
+    Refused,  // code the program runs: nobody else may write anything on the way
+    Allowed,  // the player's profile: a group-writable folder is what a umask of 002 gives on
+              // desktops where each user has a group of their own, so only others' write counts
+};
+
 // The rule for one entry, from its lstat() owner and mode. A link's own mode bits mean nothing
 // (who may replace a link is its folder's business), so only its owner counts.
-PathFault judgeEntry(uid_t owner, mode_t mode, uid_t user);
+PathFault judgeEntry(uid_t owner, mode_t mode, uid_t user, GroupWrites groupWrites = GroupWrites::Refused);
 
 struct PathCheck {
     PathFault fault = PathFault::None;
@@ -33,7 +40,7 @@ struct PathCheck {
 };
 
 // Walks `path` (absolute) from /, following links one entry at a time, and judges every entry.
-PathCheck checkTrustedPath(const std::string& path, uid_t user);
+PathCheck checkTrustedPath(const std::string& path, uid_t user, GroupWrites groupWrites = GroupWrites::Refused);
 
 // A short English phrase for a fault, to follow the entry's path ("… is owned by another user").
 const char* describe(PathFault fault);
