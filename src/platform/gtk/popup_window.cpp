@@ -2,9 +2,11 @@
 
 #include <algorithm>
 
+#include "config/address_title.hpp"
 #include "config/front_end_origin.hpp"
 #include "platform/gtk/download_guard.hpp"
 #include "platform/gtk/gtk_shell.hpp"
+#include "platform/gtk/page_geometry_guard.hpp"
 
 namespace hxqd::platform::gtk {
 namespace {
@@ -13,6 +15,34 @@ constexpr int kDefaultWidth = 800;
 constexpr int kDefaultHeight = 600;
 
 int openPopups = 0;
+
+constexpr char kPlayerInputKey[] = "hxqd-player-input";
+
+// The player's presses in a view (mouse button, key, touch) and how many of them a pop-up used.
+struct PlayerInput {
+    guint64 presses = 0;
+    guint64 usedByPopup = 0;
+};
+
+gboolean countPress(GtkWidget*, GdkEvent* event, PlayerInput* input) {
+    const GdkEventType type = gdk_event_get_event_type(event);
+    if (type == GDK_BUTTON_PRESS || type == GDK_KEY_PRESS || type == GDK_TOUCH_BEGIN) ++input->presses;
+    return FALSE;  // the page gets the event as usual
+}
+
+// WebKit counts every window.open a click handler makes as the click's; here the click gives one.
+bool takeGesture(WebKitWebView* opener) {
+    auto* input = static_cast<PlayerInput*>(g_object_get_data(G_OBJECT(opener), kPlayerInputKey));
+    if (input == nullptr || input->presses == input->usedByPopup) return false;
+    input->usedByPopup = input->presses;
+    return true;
+}
+
+// Where a pop-up may not go: the front end's origin, and addresses with user information, which
+// only ever serve to make an address read like another site's.
+bool refusedInPopup(const char* uri) {
+    return uri != nullptr && (config::isFrontEndAddress(uri) || config::hasUserInfo(uri));
+}
 
 // A pop-up view is made with g_object_new, so it gets a content manager of its own (only
 // webkit_web_view_new_with_related_view would share the opener's): the bridge is never in it. It
@@ -26,7 +56,7 @@ gboolean decidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPoli
     if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) return FALSE;
     auto* action = webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
     const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
-    if (uri == nullptr || !config::isFrontEndAddress(uri)) return FALSE;
+    if (!refusedInPopup(uri)) return FALSE;
     webkit_policy_decision_ignore(decision);
     return TRUE;
 }
@@ -46,11 +76,11 @@ GdkRectangle workAreaFor(GtkWidget* opener) {
     return area;
 }
 
-// The pop-up's title is its page's address, so the player always sees where a window leads.
+// The pop-up's title is its page's origin, so the player always sees which site a window shows.
 void showAddressInTitle(WebKitWebView* view, GParamSpec*, gpointer) {
     GtkWidget* window = gtk_widget_get_toplevel(GTK_WIDGET(view));
     const char* uri = webkit_web_view_get_uri(view);
-    if (GTK_IS_WINDOW(window)) gtk_window_set_title(GTK_WINDOW(window), uri ? uri : "");
+    if (GTK_IS_WINDOW(window)) gtk_window_set_title(GTK_WINDOW(window), config::titleForAddress(uri ? uri : "").c_str());
 }
 
 void onReadyToShow(WebKitWebView* view, GtkWidget* opener) {
@@ -61,6 +91,7 @@ void onReadyToShow(WebKitWebView* view, GtkWidget* opener) {
     const GdkRectangle geometry = clampToWorkArea(requested, area, kDefaultWidth, kDefaultHeight);
 
     GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    keepPagesFromMovingWindow(GTK_WINDOW(window));
     gtk_window_set_default_size(GTK_WINDOW(window), geometry.width, geometry.height);
     if (placed) {
         gtk_window_move(GTK_WINDOW(window), geometry.x, geometry.y);
@@ -90,15 +121,30 @@ GdkRectangle clampToWorkArea(GdkRectangle requested, GdkRectangle workArea, int 
     return result;
 }
 
+void watchPlayerInput(WebKitWebView* view) {
+    auto* input = new PlayerInput;
+    g_object_set_data_full(G_OBJECT(view), kPlayerInputKey, input,
+                           [](gpointer data) { delete static_cast<PlayerInput*>(data); });
+    for (const char* signal : {"button-press-event", "key-press-event", "touch-event"}) {
+        g_signal_connect(view, signal, G_CALLBACK(countPress), input);
+    }
+}
+
 GtkWidget* openPopup(GtkShell& shell, WebKitWebView* opener, WebKitNavigationAction* action, bool trustedOpener) {
-    if (!trustedOpener && (action == nullptr || !webkit_navigation_action_is_user_gesture(action))) return nullptr;
     if (openPopups >= kMaxOpenPopups) return nullptr;
+    const char* uri = action ? webkit_uri_request_get_uri(webkit_navigation_action_get_request(action)) : nullptr;
+    if (uri != nullptr && config::hasUserInfo(uri)) return nullptr;
+    if (!trustedOpener &&
+        (action == nullptr || !webkit_navigation_action_is_user_gesture(action) || !takeGesture(opener))) {
+        return nullptr;
+    }
     auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", opener,
                                               "is-controlled-by-automation",
                                               webkit_web_view_is_controlled_by_automation(opener), nullptr));
     // Counted for as long as the view lives, shown or not.
     ++openPopups;
     g_object_weak_ref(G_OBJECT(view), [](gpointer, GObject*) { --openPopups; }, nullptr);
+    watchPlayerInput(view);
     g_signal_connect(view, "decide-policy", G_CALLBACK(decidePolicy), nullptr);
     g_signal_connect(view, "create", G_CALLBACK(onCreate), &shell);
     g_signal_connect_data(view, "ready-to-show", G_CALLBACK(onReadyToShow), g_object_ref(opener),
