@@ -55,7 +55,9 @@ std::string titleForAddress(std::string_view address) {
     const std::string scheme = lowered(g_uri_get_scheme(uri.get()));
     const char* host = g_uri_get_host(uri.get());
     if (host == nullptr || *host == '\0') return scheme + ":";
-    std::string title = scheme + "://" + displayHost(host);
+    std::string title = scheme;
+    title += "://";
+    title += displayHost(host);
     const int port = g_uri_get_port(uri.get());
     if (port >= 0 && port != defaultPort(scheme)) title += ":" + std::to_string(port);
     return title;

@@ -126,7 +126,10 @@ bool WindowNavigation::allowsMainFrameDocument(std::string_view address) {
 }
 
 void WindowNavigation::committed(std::string_view address) {
-    if (isFrontEndAddress(address)) returnAddress_.reset();
+    if (!isFrontEndAddress(address)) return;
+    returnAddress_.reset();
+    // What the round trip allowed ends with it.
+    allowedDocuments_.clear();
 }
 
 }  // namespace hxqd::config

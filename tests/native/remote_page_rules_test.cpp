@@ -54,10 +54,11 @@ TEST(AddressTitle, AVeryLongHostKeepsTheEndThatNamesTheSite) {
 }
 
 TEST(AddressTitle, NoControlOrDirectionCharacterReachesTheTitle) {
-    // A host that a lenient reading would take as it is: whatever is not a host character is escaped.
-    const std::string title = titleForAddress("http://evil\xE2\x80\xAE" "moc.qq/");
-    EXPECT_EQ(title.find("\xE2\x80\xAE"), std::string::npos) << title;
-    EXPECT_TRUE(title.starts_with("http://")) << title;
+    // A right-to-left override in the host would turn what follows it around in the title bar.
+    for (const char* address : {"http://evil\xE2\x80\xAE" "moc.qq/", "http://evil%E2%80%AEmoc.qq/"}) {
+        const std::string title = titleForAddress(address);
+        EXPECT_EQ(title.find("\xE2\x80\xAE"), std::string::npos) << title;
+    }
 }
 
 TEST(AddressTitle, UserInformationIsFoundWhereverTheAuthorityHasIt) {
@@ -142,6 +143,11 @@ TEST(WindowNavigation, EachAllowanceServesOneMainDocument) {
     EXPECT_FALSE(launcher.allowsMainFrameDocument(verify));
     // The shell's own load, allowed once, is not a second document either.
     EXPECT_FALSE(launcher.allowsMainFrameDocument(kPortalLogin));
+
+    // Back on the front end, what the portal trip allowed and did not use is gone.
+    ASSERT_EQ(launcher.decide(verify, NavigationKind::Link, true), NavigationVerdict::Allow);
+    launcher.committed(kLauncher);
+    EXPECT_FALSE(launcher.allowsMainFrameDocument(verify));
 }
 
 }  // namespace

@@ -61,7 +61,6 @@ PageView::PageView(GtkShell& shell, PageKind kind, std::string windowLabel, std:
 
     // Files dropped on a window are the shell's, not the page's: the page gets no drop at all.
     gtk_drag_dest_unset(GTK_WIDGET(view_));
-    watchPlayerInput(view_);
 
     g_signal_connect(view_, "decide-policy", G_CALLBACK(onDecidePolicy), this);
     g_signal_connect(view_, "create", G_CALLBACK(onCreate), this);

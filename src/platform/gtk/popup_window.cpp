@@ -16,26 +16,26 @@ constexpr int kDefaultHeight = 600;
 
 int openPopups = 0;
 
-constexpr char kPlayerInputKey[] = "hxqd-player-input";
+constexpr char kGestureSpentKey[] = "hxqd-gesture-spent";
+// An isolated world of the opener's page, which the page cannot see, for the shell's one script.
+constexpr char kGestureWorld[] = "hxqd-pop-up-gesture";
 
-// The player's presses in a view (mouse button, key, touch) and how many of them a pop-up used.
-struct PlayerInput {
-    guint64 presses = 0;
-    guint64 usedByPopup = 0;
-};
+// WebKit lets every window.open of a click's handler count as the click's: the first pop-up spends
+// the gesture until the handler has returned. A script sent to the opener's page now runs only
+// after it (the page runs one task at a time), so its answer frees the opener's next gesture.
+bool gestureSpent(WebKitWebView* opener) { return g_object_get_data(G_OBJECT(opener), kGestureSpentKey) != nullptr; }
 
-gboolean countPress(GtkWidget*, GdkEvent* event, PlayerInput* input) {
-    const GdkEventType type = gdk_event_get_event_type(event);
-    if (type == GDK_BUTTON_PRESS || type == GDK_KEY_PRESS || type == GDK_TOUCH_BEGIN) ++input->presses;
-    return FALSE;  // the page gets the event as usual
-}
-
-// WebKit counts every window.open a click handler makes as the click's; here the click gives one.
-bool takeGesture(WebKitWebView* opener) {
-    auto* input = static_cast<PlayerInput*>(g_object_get_data(G_OBJECT(opener), kPlayerInputKey));
-    if (input == nullptr || input->presses == input->usedByPopup) return false;
-    input->usedByPopup = input->presses;
-    return true;
+void spendGesture(WebKitWebView* opener) {
+    g_object_set_data(G_OBJECT(opener), kGestureSpentKey, GINT_TO_POINTER(1));
+    webkit_web_view_evaluate_javascript(
+        opener, "0", -1, kGestureWorld, nullptr, nullptr,
+        [](GObject* source, GAsyncResult* result, gpointer) {
+            if (JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, nullptr)) {
+                g_object_unref(value);
+            }
+            g_object_set_data(source, kGestureSpentKey, nullptr);
+        },
+        nullptr);
 }
 
 // Where a pop-up may not go: the front end's origin, and addresses with user information, which
@@ -121,22 +121,13 @@ GdkRectangle clampToWorkArea(GdkRectangle requested, GdkRectangle workArea, int 
     return result;
 }
 
-void watchPlayerInput(WebKitWebView* view) {
-    auto* input = new PlayerInput;
-    g_object_set_data_full(G_OBJECT(view), kPlayerInputKey, input,
-                           [](gpointer data) { delete static_cast<PlayerInput*>(data); });
-    for (const char* signal : {"button-press-event", "key-press-event", "touch-event"}) {
-        g_signal_connect(view, signal, G_CALLBACK(countPress), input);
-    }
-}
-
 GtkWidget* openPopup(GtkShell& shell, WebKitWebView* opener, WebKitNavigationAction* action, bool trustedOpener) {
     if (openPopups >= kMaxOpenPopups) return nullptr;
     const char* uri = action ? webkit_uri_request_get_uri(webkit_navigation_action_get_request(action)) : nullptr;
     if (uri != nullptr && config::hasUserInfo(uri)) return nullptr;
-    if (!trustedOpener &&
-        (action == nullptr || !webkit_navigation_action_is_user_gesture(action) || !takeGesture(opener))) {
-        return nullptr;
+    if (!trustedOpener) {
+        if (action == nullptr || !webkit_navigation_action_is_user_gesture(action) || gestureSpent(opener)) return nullptr;
+        spendGesture(opener);
     }
     auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", opener,
                                               "is-controlled-by-automation",
@@ -144,7 +135,6 @@ GtkWidget* openPopup(GtkShell& shell, WebKitWebView* opener, WebKitNavigationAct
     // Counted for as long as the view lives, shown or not.
     ++openPopups;
     g_object_weak_ref(G_OBJECT(view), [](gpointer, GObject*) { --openPopups; }, nullptr);
-    watchPlayerInput(view);
     g_signal_connect(view, "decide-policy", G_CALLBACK(decidePolicy), nullptr);
     g_signal_connect(view, "create", G_CALLBACK(onCreate), &shell);
     g_signal_connect_data(view, "ready-to-show", G_CALLBACK(onReadyToShow), g_object_ref(opener),

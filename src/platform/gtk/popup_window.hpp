@@ -16,9 +16,6 @@ class GtkShell;
 // At most this many pop-ups are open at once; later window.open calls get no window.
 inline constexpr int kMaxOpenPopups = 4;
 
-// Counts the player's presses in a view that may open pop-ups: each lets its page open one.
-void watchPlayerInput(WebKitWebView* view);
-
 // Answers the opener's "create" signal with the new (not yet shown) webview, or nullptr when the
 // pop-up is refused. `trustedOpener`: the opener is the front end's own page.
 GtkWidget* openPopup(GtkShell& shell, WebKitWebView* opener, WebKitNavigationAction* action, bool trustedOpener);
