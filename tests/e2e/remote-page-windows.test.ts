@@ -114,8 +114,6 @@ journey('the portal in the launcher shows a frame of another site, never the fro
   await (await player.findText('去验证', 'notice-actions')).click();
   const portal = await player.usePageWhere('the portal login page in the launcher', (page) => page.url.startsWith(`${sim.urls.portal}/lcuser/login.html`));
   const [launcher] = await player.waitForWindowSizes([[900, 700]]);
-  // The launcher is titled by the site it shows while it shows a remote page.
-  await waitFor('the launcher to be titled by the portal', async () => (await x.windowTitle(launcher.id)) === sim.urls.portal);
 
   step('the portal embeds a captcha of another origin');
   await player.session.execute(
@@ -146,6 +144,7 @@ journey('the portal in the launcher shows a frame of another site, never the fro
   await player.session.execute('location.href = arguments[0];', `${sim.urls.provider}/captcha?top`);
   await sleep(SETTLE_MS);
   expect(await player.session.execute<string>('return location.href')).toBe(portal.url);
+  // While it shows a remote page, the launcher is titled by that page's site.
   expect(await x.windowTitle(launcher.id)).toBe(sim.urls.portal);
 });
 
