@@ -2,6 +2,7 @@
 
 #include <glib.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "config/front_end_origin.hpp"
@@ -25,6 +26,16 @@ bool isPortalLoginPage(std::string_view address) {
 bool onOrigin(std::string_view address, std::string_view host) {
     const std::string origin = originOf(host);
     return !origin.empty() && originOf(address) == origin;
+}
+
+// Allowances kept for documents still to come; far more than navigations that run at once.
+constexpr std::size_t kPendingDocuments = 64;
+
+std::string withoutFragment(std::string_view address) { return std::string(address.substr(0, address.find('#'))); }
+
+bool isWebAddress(std::string_view address) {
+    const std::string origin = originOf(address);
+    return origin.starts_with("http://") || origin.starts_with("https://");
 }
 
 struct ParamsDeleter {
@@ -96,8 +107,30 @@ bool WindowNavigation::allows(std::string_view address, NavigationKind kind) {
     return withinPortalRoundTrip(normalized);
 }
 
+NavigationVerdict WindowNavigation::decide(std::string_view address, NavigationKind kind, bool showsRemotePage) {
+    if (allows(address, kind)) {
+        allowedDocuments_.push_back(withoutFragment(normalizedAddress(address)));
+        if (allowedDocuments_.size() > kPendingDocuments) allowedDocuments_.pop_front();
+        return NavigationVerdict::Allow;
+    }
+    // originOf is empty for an address with user information: such an address is no frame's.
+    if (showsRemotePage && isWebAddress(address) && !isFrontEndAddress(address)) return NavigationVerdict::SubframeOnly;
+    return NavigationVerdict::Refuse;
+}
+
+bool WindowNavigation::allowsMainFrameDocument(std::string_view address) {
+    const auto found = std::find(allowedDocuments_.begin(), allowedDocuments_.end(),
+                                 withoutFragment(normalizedAddress(address)));
+    if (found == allowedDocuments_.end()) return false;
+    allowedDocuments_.erase(found);
+    return true;
+}
+
 void WindowNavigation::committed(std::string_view address) {
-    if (isFrontEndAddress(address)) returnAddress_.reset();
+    if (!isFrontEndAddress(address)) return;
+    returnAddress_.reset();
+    // What the round trip allowed ends with it.
+    allowedDocuments_.clear();
 }
 
 }  // namespace hxqd::config

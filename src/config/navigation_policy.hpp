@@ -7,7 +7,13 @@
 // frame) or leads nowhere a player should be (about:blank in a frameless, transparent window).
 // Back, forward and reload stay within the window's own history. Child webviews (the game page) and
 // pop-ups are not governed by this.
+// These rules are the main frame's. WebKit asks about a navigation before saying which frame it is
+// for, so while the window shows a remote page a web address the rules refuse may still load as a
+// frame inside it (a portal's captcha, an embedded widget); the main frame takes a document only
+// when the rules allowed its address. Nothing inside a front-end page, and nothing on the front
+// end's origin, is let through this way.
 
+#include <deque>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,6 +21,12 @@
 namespace hxqd::config {
 
 enum class NavigationKind { Link, FormSubmission, BackForward, Reload, FormResubmission, Other };
+
+enum class NavigationVerdict {
+    Allow,         // the window's rules allow it, for any frame
+    SubframeOnly,  // only as a frame inside the remote page shown: the main frame refuses its document
+    Refuse,
+};
 
 class WindowNavigation {
 public:
@@ -30,6 +42,14 @@ public:
     // Decides a navigation of the window's webview. Allowing an expected shell load uses it up.
     bool allows(std::string_view address, NavigationKind kind);
 
+    // Decides a navigation of some frame of the window's webview; `showsRemotePage`: the page the
+    // window shows now is not one of the front end's.
+    NavigationVerdict decide(std::string_view address, NavigationKind kind, bool showsRemotePage);
+
+    // The main frame is about to show the document loaded from `address`: true only when `decide`
+    // allowed that address (each allowance serves one document).
+    bool allowsMainFrameDocument(std::string_view address);
+
     // A page has committed in the window: a front-end page ends a portal round trip.
     void committed(std::string_view address);
 
@@ -40,6 +60,9 @@ private:
     std::optional<std::string> expectedLoad_;
     // Set while the launcher is away on the portal: where the portal may send it back to.
     std::optional<std::string> returnAddress_;
+    // Addresses `decide` allowed whose documents have not arrived yet (without fragment), newest
+    // last; bounded, since frames allowed by the rules never take theirs from here.
+    std::deque<std::string> allowedDocuments_;
 };
 
 // An address as WebKit reports it for a navigation: bytes outside printable ASCII percent-encoded.

@@ -145,7 +145,7 @@ journey('a hostile game page: no window without a click, a clicked one inside th
   expect(frame.x).toBeGreaterThanOrEqual(0);
   expect(frame.y).toBeGreaterThanOrEqual(0);
   expect(frame.x + frame.width).toBeLessThanOrEqual(screen.width + 1);
-  await waitFor('the pop-up to show its address in its title', async () => (await x.windowTitle(popup.id)) === `${origin}/gamevip`);
+  await waitFor('the pop-up to show its site in its title', async () => (await x.windowTitle(popup.id)) === origin);
 
   step('more pop-ups, one per click, than may be open at once');
   await player.usePageWhere('the stand-in game page', (page) => isGamePage(sim, page.url));

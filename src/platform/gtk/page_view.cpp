@@ -188,8 +188,9 @@ gboolean PageView::onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision
                                   PageView* self) {
     if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) {
         auto* response = WEBKIT_RESPONSE_POLICY_DECISION(decision);
-        if (!isDownloadResponse(response)) return FALSE;
-        self->decideResponse(response);
+        const bool shown = self->mayShowDocument(response);
+        if (shown && !isDownloadResponse(response)) return FALSE;
+        if (shown) self->decideResponse(response);
         webkit_policy_decision_ignore(decision);
         return TRUE;
     }
@@ -204,8 +205,21 @@ bool PageView::decideNavigation(WebKitNavigationAction* action) {
     gestures_.navigation(action);
     if (!navigation_) return true;
     const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
-    return uri != nullptr &&
-           navigation_->allows(uri, navigationKind(webkit_navigation_action_get_navigation_type(action)));
+    if (uri == nullptr) return false;
+    // Which frame the navigation is for is known only once its response arrives (mayShowDocument).
+    const auto kind = navigationKind(webkit_navigation_action_get_navigation_type(action));
+    return navigation_->decide(uri, kind, showsRemotePage_) != config::NavigationVerdict::Refuse;
+}
+
+bool PageView::mayShowDocument(WebKitResponsePolicyDecision* decision) {
+    if (!navigation_) return true;
+    const char* uri = webkit_uri_request_get_uri(webkit_response_policy_decision_get_request(decision));
+    if (uri == nullptr) return false;
+    if (webkit_response_policy_decision_is_main_frame_main_resource(decision)) {
+        return navigation_->allowsMainFrameDocument(uri);
+    }
+    // A frame of a remote page never holds a front-end page.
+    return !(showsRemotePage_ && config::isFrontEndAddress(uri));
 }
 
 void PageView::decideResponse(WebKitResponsePolicyDecision* decision) {
@@ -228,6 +242,7 @@ void PageView::onLoadChanged(WebKitWebView*, WebKitLoadEvent event, PageView* se
     if (!self->navigation_) return;
     const char* uri = webkit_web_view_get_uri(self->view_);
     self->navigation_->committed(uri ? uri : "");
+    self->showsRemotePage_ = !self->showsFrontEndPage();
     self->shell_.windowShowsPage(self->windowLabel_, self->showsFrontEndPage());
 }
 

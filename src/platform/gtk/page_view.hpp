@@ -57,6 +57,9 @@ private:
                                    PageView* self);
     static GtkWidget* onCreate(WebKitWebView*, WebKitNavigationAction* action, PageView* self);
     bool decideNavigation(WebKitNavigationAction* action);
+    // Whether the document a response brings may be shown: the main frame's only when the
+    // window's rules allowed its address.
+    bool mayShowDocument(WebKitResponsePolicyDecision* decision);
     void decideResponse(WebKitResponsePolicyDecision* decision);
     static void onLoadChanged(WebKitWebView*, WebKitLoadEvent event, PageView* self);
     static void onWebProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason reason, PageView* self);
@@ -71,6 +74,9 @@ private:
     gint64 lastRecovery_ = 0;  // monotonic time of the last reload after a crash, in microseconds
     // Only the webview a window is created with is held to its window's navigation rules.
     std::optional<config::WindowNavigation> navigation_;
+    // The page last committed in the view is not one of the front end's: frames of other origins
+    // may load inside it.
+    bool showsRemotePage_ = false;
     GestureNavigations gestures_;
     WebKitUserContentManager* contentManager_ = nullptr;
     WebKitWebView* view_ = nullptr;  // owned by its container once added; we hold a reference

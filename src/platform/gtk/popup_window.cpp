@@ -2,9 +2,11 @@
 
 #include <algorithm>
 
+#include "config/address_title.hpp"
 #include "config/front_end_origin.hpp"
 #include "platform/gtk/download_guard.hpp"
 #include "platform/gtk/gtk_shell.hpp"
+#include "platform/gtk/page_geometry_guard.hpp"
 
 namespace hxqd::platform::gtk {
 namespace {
@@ -13,6 +15,34 @@ constexpr int kDefaultWidth = 800;
 constexpr int kDefaultHeight = 600;
 
 int openPopups = 0;
+
+constexpr char kGestureSpentKey[] = "hxqd-gesture-spent";
+// An isolated world of the opener's page, which the page cannot see, for the shell's one script.
+constexpr char kGestureWorld[] = "hxqd-pop-up-gesture";
+
+// WebKit lets every window.open of a click's handler count as the click's: the first pop-up spends
+// the gesture until the handler has returned. A script sent to the opener's page now runs only
+// after it (the page runs one task at a time), so its answer frees the opener's next gesture.
+bool gestureSpent(WebKitWebView* opener) { return g_object_get_data(G_OBJECT(opener), kGestureSpentKey) != nullptr; }
+
+void spendGesture(WebKitWebView* opener) {
+    g_object_set_data(G_OBJECT(opener), kGestureSpentKey, GINT_TO_POINTER(1));
+    webkit_web_view_evaluate_javascript(
+        opener, "0", -1, kGestureWorld, nullptr, nullptr,
+        [](GObject* source, GAsyncResult* result, gpointer) {
+            if (JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, nullptr)) {
+                g_object_unref(value);
+            }
+            g_object_set_data(source, kGestureSpentKey, nullptr);
+        },
+        nullptr);
+}
+
+// Where a pop-up may not go: the front end's origin, and addresses with user information, which
+// only ever serve to make an address read like another site's.
+bool refusedInPopup(const char* uri) {
+    return uri != nullptr && (config::isFrontEndAddress(uri) || config::hasUserInfo(uri));
+}
 
 // A pop-up view is made with g_object_new, so it gets a content manager of its own (only
 // webkit_web_view_new_with_related_view would share the opener's): the bridge is never in it. It
@@ -26,7 +56,7 @@ gboolean decidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPoli
     if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) return FALSE;
     auto* action = webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
     const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
-    if (uri == nullptr || !config::isFrontEndAddress(uri)) return FALSE;
+    if (!refusedInPopup(uri)) return FALSE;
     webkit_policy_decision_ignore(decision);
     return TRUE;
 }
@@ -46,11 +76,11 @@ GdkRectangle workAreaFor(GtkWidget* opener) {
     return area;
 }
 
-// The pop-up's title is its page's address, so the player always sees where a window leads.
+// The pop-up's title is its page's origin, so the player always sees which site a window shows.
 void showAddressInTitle(WebKitWebView* view, GParamSpec*, gpointer) {
     GtkWidget* window = gtk_widget_get_toplevel(GTK_WIDGET(view));
     const char* uri = webkit_web_view_get_uri(view);
-    if (GTK_IS_WINDOW(window)) gtk_window_set_title(GTK_WINDOW(window), uri ? uri : "");
+    if (GTK_IS_WINDOW(window)) gtk_window_set_title(GTK_WINDOW(window), config::titleForAddress(uri ? uri : "").c_str());
 }
 
 void onReadyToShow(WebKitWebView* view, GtkWidget* opener) {
@@ -61,6 +91,7 @@ void onReadyToShow(WebKitWebView* view, GtkWidget* opener) {
     const GdkRectangle geometry = clampToWorkArea(requested, area, kDefaultWidth, kDefaultHeight);
 
     GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    keepPagesFromMovingWindow(GTK_WINDOW(window));
     gtk_window_set_default_size(GTK_WINDOW(window), geometry.width, geometry.height);
     if (placed) {
         gtk_window_move(GTK_WINDOW(window), geometry.x, geometry.y);
@@ -91,8 +122,13 @@ GdkRectangle clampToWorkArea(GdkRectangle requested, GdkRectangle workArea, int 
 }
 
 GtkWidget* openPopup(GtkShell& shell, WebKitWebView* opener, WebKitNavigationAction* action, bool trustedOpener) {
-    if (!trustedOpener && (action == nullptr || !webkit_navigation_action_is_user_gesture(action))) return nullptr;
     if (openPopups >= kMaxOpenPopups) return nullptr;
+    const char* uri = action ? webkit_uri_request_get_uri(webkit_navigation_action_get_request(action)) : nullptr;
+    if (uri != nullptr && config::hasUserInfo(uri)) return nullptr;
+    if (!trustedOpener) {
+        if (action == nullptr || !webkit_navigation_action_is_user_gesture(action) || gestureSpent(opener)) return nullptr;
+        spendGesture(opener);
+    }
     auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", opener,
                                               "is-controlled-by-automation",
                                               webkit_web_view_is_controlled_by_automation(opener), nullptr));

@@ -2,8 +2,9 @@
 // Pop-ups: a page's window.open becomes a webview related to its opener (so window.name and
 // opener, and with it opener.postMessage, keep working), shown in a window of its own once the
 // page is ready. Pop-ups are for other sites (provider sign-in, a game's own links): they open only
-// on the player's gesture (the front end's own page excepted), never more than a few at once,
-// inside the screen's work area, with their page's address in the title.
+// on the player's gesture, one per gesture (the front end's own page excepted), never more than a
+// few at once, inside the screen's work area, with their page's origin in the title; they never
+// go to an address with user information.
 
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>

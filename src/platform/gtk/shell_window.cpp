@@ -3,10 +3,12 @@
 #include <cmath>
 
 #include "bridge/protocol.hpp"
+#include "config/address_title.hpp"
 #include "config/build_options.hpp"
 #include "platform/gtk/activation.hpp"
 #include "platform/gtk/gtk_shell.hpp"
 #include "permissions/permission_set.hpp"
+#include "platform/gtk/page_geometry_guard.hpp"
 #include "platform/gtk/windowing.hpp"
 
 namespace hxqd::platform::gtk {
@@ -24,6 +26,7 @@ nlohmann::json sizeJson(bridge::Size size) { return {{"width", size.width}, {"he
 ShellWindow::ShellWindow(GtkShell& shell, const config::WindowSettings& settings) : shell_(shell), settings_(settings) {
     window_ = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
     g_object_ref_sink(window_);
+    keepPagesFromMovingWindow(window_);
     gtk_window_set_title(window_, settings_.title.c_str());
     gtk_window_set_default_size(window_, settings_.width, settings_.height);
     gtk_window_set_resizable(window_, settings_.resizable ? TRUE : FALSE);
@@ -83,6 +86,9 @@ void ShellWindow::show() {
 
 void ShellWindow::showFrontEndPage(bool frontEndPage) {
     gtk_window_set_decorated(window_, (settings_.decorations || !frontEndPage) ? TRUE : FALSE);
+    // A remote page's window is titled by the page's origin, like a pop-up.
+    const char* uri = webkit_web_view_get_uri(mainView().webView());
+    gtk_window_set_title(window_, frontEndPage ? settings_.title.c_str() : config::titleForAddress(uri ? uri : "").c_str());
     if (settings_.transparent && frontEndPage) {
         mainView().makeBackgroundTransparent();
     } else {

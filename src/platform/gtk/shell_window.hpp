@@ -37,8 +37,8 @@ public:
 
     void show();
     // The window's own webview shows a front-end page (the window as configured) or a remote page,
-    // which gets the system frame and an opaque background so that the player can see, move and
-    // close the window whatever the page draws.
+    // which gets the system frame, an opaque background and the page's origin as its title, so
+    // that the player can see, move and close the window and knows which site it shows.
     void showFrontEndPage(bool frontEndPage);
     // Focus rule: only a visible, not minimized window that is not already active is focused.
     void focusIfVisible(std::string_view activationToken = {});

@@ -3,7 +3,7 @@
 import type { AccountService } from '../accounts/account-service';
 import { redirect, sendHtml, type SimContext } from '../http/context';
 import { Router } from '../http/router';
-import { authorizePage, providerErrorPage } from '../pages/provider-pages';
+import { authorizePage, captchaWidgetPage, providerErrorPage } from '../pages/provider-pages';
 import { isAllowedRedirect } from '../accounts/provider-redirect';
 
 export interface ProviderHostOptions {
@@ -60,6 +60,9 @@ export function providerRouter(service: AccountService, options: ProviderHostOpt
     if (error) return sendHtml(ctx, 400, providerErrorPage(error));
     sendHtml(ctx, 200, authorizePage({ ...p, providerName: options.providers.get(p.providerId)! }));
   });
+
+  // A widget of the provider's origin that other sites' pages embed.
+  router.get('/captcha', (ctx) => sendHtml(ctx, 200, captchaWidgetPage()));
 
   router.post('/authorize', (ctx: SimContext) => {
     const form = (typeof ctx.body === 'object' && ctx.body !== null ? ctx.body : {}) as Record<string, string>;

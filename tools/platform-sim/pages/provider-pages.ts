@@ -30,6 +30,18 @@ export function authorizePage(r: AuthorizeRequest): string {
   );
 }
 
+/**
+ * A widget other sites embed in a frame (a captcha): tells the page holding it that it loaded,
+ * so that a test can see it did.
+ */
+export function captchaWidgetPage(): string {
+  return page(
+    '安全验证',
+    html`<main><p id="captcha">请完成安全验证（模拟）</p></main>
+<script>parent.postMessage(${jsonForScript({ widget: 'captcha', loaded: true })}, '*');</script>`,
+  );
+}
+
 export function providerErrorPage(message: string): string {
   return page('授权失败', html`<main><h1>授权失败</h1><div class="card"><p id="error">${message}</p></div></main>`);
 }
