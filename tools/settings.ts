@@ -4,17 +4,9 @@
 // neither https nor loopback is refused, by the same rule as cmake/HxqdSecureHosts.cmake.
 import { readFileSync } from 'node:fs';
 import { resolve } from 'node:path';
+import type { HxqdSettings } from '../web/src/config/settingsType.ts';
 
-export interface HxqdSettings {
-  productName: string;
-  hosts: Record<'web' | 'picture' | 'ad' | 'account' | 'portal' | 'activity' | 'app', string>;
-  pageLogo: string;
-  serviceChatUrl: string;
-  fetchDomain: string;
-  providers: Record<'QQ' | 'WX', string>;
-  clientId: string;
-  appId: string;
-}
+export type { HxqdSettings };
 
 export const repoRoot = resolve(import.meta.dirname, '..');
 
