@@ -11,7 +11,7 @@
 import { execFile } from 'node:child_process';
 import { existsSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
-import { join, resolve } from 'node:path';
+import { dirname, join, resolve } from 'node:path';
 import { parseArgs, promisify } from 'node:util';
 import { startSimulator, type Simulator } from '../tools/platform-sim/client.ts';
 import { repoRoot } from '../tools/settings.ts';
@@ -170,7 +170,8 @@ function figures(rounds: Round[]): Figure[] {
   const m = (values: number[], digits = 0) => median(values).toFixed(digits);
   const ref = rounds.map((r) => r.reference);
   const prog = rounds.map((r) => r.program);
-  const sizes = shippedSizes(join(repoRoot, 'dist'), PROGRAM);
+  // The front end that the measured program's build folder built and embedded.
+  const sizes = shippedSizes(join(dirname(PROGRAM), 'frontend'), PROGRAM);
   return [
     {
       name: `idle CPU, launcher with its carousel playing, ${IDLE_MS / 1000} s`,

@@ -1,8 +1,9 @@
 # Build steps that put the front end and the window icon into the shell module (the page scripts
 # are compiled in by src/page_scripts/CMakeLists.txt).
 
-# Builds the front end (npm run build -> dist/) unless HXQD_FRONTEND_DIST names an already built
-# folder. Sets <dir_var> to the folder to embed and <stamp_var> to a file that changes with it.
+# Builds the front end (npm run build -> <build dir>/frontend/) unless HXQD_FRONTEND_DIST names an
+# already built folder. Each build folder has a front end of its own, built with its own settings
+# file. Sets <dir_var> to the folder to embed and <stamp_var> to a file that changes with it.
 function(hxqd_frontend_dist dir_var stamp_var)
   if(HXQD_FRONTEND_DIST)
     get_filename_component(dist "${HXQD_FRONTEND_DIST}" ABSOLUTE)
@@ -21,17 +22,18 @@ function(hxqd_frontend_dist dir_var stamp_var)
                           "(tests/native/fixtures/dist is a small stand-in).")
     endif()
     find_program(NPM npm REQUIRED)
-    set(dist "${CMAKE_SOURCE_DIR}/dist")
+    set(dist "${CMAKE_BINARY_DIR}/frontend")
     file(GLOB_RECURSE inputs CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/web/*")
     list(FILTER inputs EXCLUDE REGEX "\\.test\\.tsx?$")
     set(stamp "${CMAKE_BINARY_DIR}/frontend-build.stamp")
     add_custom_command(OUTPUT "${stamp}"
-      COMMAND "${CMAKE_COMMAND}" -E env "HXQD_SETTINGS=${HXQD_SETTINGS}" "${NPM}" run --silent build
+      COMMAND "${CMAKE_COMMAND}" -E env "HXQD_SETTINGS=${HXQD_SETTINGS}" "HXQD_FRONTEND_OUT=${dist}"
+              "${NPM}" run --silent build
       COMMAND "${CMAKE_COMMAND}" -E touch "${stamp}"
       WORKING_DIRECTORY "${CMAKE_SOURCE_DIR}"
       DEPENDS ${inputs} "${CMAKE_SOURCE_DIR}/vite.config.ts" "${CMAKE_SOURCE_DIR}/package.json"
               "${CMAKE_SOURCE_DIR}/tools/settings.ts" "${HXQD_SETTINGS}"
-      COMMENT "Building the front end (vite build -> dist/)"
+      COMMENT "Building the front end (vite build -> ${dist})"
       VERBATIM)
   endif()
   set(${dir_var} "${dist}" PARENT_SCOPE)

@@ -4,23 +4,9 @@
 // neither https nor loopback is refused, by the same rule as cmake/HxqdSecureHosts.cmake.
 import { readFileSync } from 'node:fs';
 import { resolve } from 'node:path';
+import type { HxqdIdentity, HxqdSettings } from '../web/src/config/settingsType.ts';
 
-export interface HxqdSettings {
-  productName: string;
-  hosts: Record<'web' | 'picture' | 'ad' | 'account' | 'portal' | 'activity' | 'app', string>;
-  pageLogo: string;
-  serviceChatUrl: string;
-  fetchDomain: string;
-  providers: Record<'QQ' | 'WX', string>;
-  clientId: string;
-  appId: string;
-}
-
-/** What names the program in every build (settings/identity.json; CMake reads the same file). */
-export interface HxqdIdentity {
-  appId: string;
-  windowLabels: Record<'launcher' | 'gameWindow' | 'exit', string>;
-}
+export type { HxqdIdentity, HxqdSettings };
 
 export const repoRoot = resolve(import.meta.dirname, '..');
 

@@ -1,8 +1,17 @@
 #!/usr/bin/env bash
 # Installs what building, running and testing need: Debian packages (only when missing) and the
 # npm dependencies of the front end, the simulator and the browser tests.
+#
+# Runs as root or as a user with sudo (for apt-get only). Needs Node.js of the version that
+# package.json's "engines" field names, and the network for npm ci.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+
+as_root=()
+if [ "$(id -u)" != 0 ]; then
+  command -v sudo >/dev/null || { echo "setup: not root and no sudo: install the Debian packages as root, or install sudo" >&2; exit 1; }
+  as_root=(sudo)
+fi
 
 packages=(
   build-essential cmake pkg-config clang libclang-rt-14-dev libgtest-dev libbenchmark-dev
@@ -10,7 +19,7 @@ packages=(
   xvfb openbox xcompmgr xdotool x11-utils x11-apps imagemagick fonts-noto-cjk
   webkit2gtk-driver chromium librsvg2-bin pngquant optipng
   iproute2 util-linux python3
-  desktop-file-utils appstream dpkg-dev fakeroot file mutter weston
+  desktop-file-utils appstream dpkg-dev fakeroot file mutter weston dbus-daemon at-spi2-core clang-format
   # the simulator makes the stand-in game's H.264/AAC clip with gst-launch-1.0 and x264enc
   gstreamer1.0-tools gstreamer1.0-plugins-ugly
 )
@@ -26,11 +35,26 @@ for p in "${packages[@]}"; do
 done
 if [ "${#missing[@]}" -gt 0 ]; then
   echo "setup: installing ${missing[*]}"
-  export DEBIAN_FRONTEND=noninteractive
-  apt-get update -qq
-  apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+  "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq
+  "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi
+
+# Node.js: at least the version package.json's "engines" field names (what the lockfile's packages
+# need; Debian 12's own Node.js 18 is too old).
+wanted="$(sed -n 's/.*"node": *">=\([0-9][0-9.]*\)".*/\1/p' package.json | head -n 1)"
+command -v node >/dev/null || { echo "setup: Node.js is not installed: install Node.js ${wanted} or newer" >&2; exit 1; }
+if ! node -e '
+  const [have, want] = [process.versions.node, process.argv[1]].map((v) => v.split(".").map(Number));
+  for (let i = 0; i < 3; i += 1) if ((have[i] ?? 0) !== (want[i] ?? 0)) process.exit((have[i] ?? 0) > (want[i] ?? 0) ? 0 : 1);
+' "$wanted"; then
+  echo "setup: Node.js $(node --version) is too old: package.json needs Node.js $wanted or newer (its \"engines\" field)." >&2
+  echo "setup: install a newer Node.js (for example from NodeSource) and run tools/setup.sh again." >&2
+  exit 1
 fi
 
 if [ ! -d node_modules ] || [ package-lock.json -nt node_modules/.package-lock.json ]; then
-  npm ci --no-audit --no-fund
+  npm ci --no-audit --no-fund || {
+    echo "setup: npm ci failed: it needs the network (the npm registry) and Node.js $wanted or newer" >&2
+    exit 1
+  }
 fi

@@ -9,7 +9,9 @@ tools/build.sh -DHXQD_TESTS=ON
 BUILD_DIR=build-automation tools/build.sh -DHXQD_AUTOMATION=ON
 status=0
 ctest --test-dir build --output-on-failure -j 2 || status=1
-npx tsc -p tsconfig.json --noEmit || { echo "typecheck failed"; status=1; }
+npm run --silent typecheck || { echo "typecheck failed"; status=1; }
+npm run --silent lint || { echo "lint failed"; status=1; }
+tools/format-check.sh | tail -n 1
 mkdir -p test-artifacts
 # The Debian package, from the build folder just built (the package suite installs it with dpkg).
 package="$(tools/package.sh | tail -n 1)" || { echo "packaging failed"; status=1; }

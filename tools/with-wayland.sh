@@ -14,7 +14,14 @@
 # full path). A program started with a runtime folder of its own finds the compositor there only
 # through a link of that name to the socket: WebKit's sandbox hands its web processes
 # $XDG_RUNTIME_DIR/$WAYLAND_DISPLAY, so a full path in WAYLAND_DISPLAY leaves them without a display.
+#
+# As tools/with-desktop.sh, the compositor runs in a session of its own (tools/with-session-bus.sh:
+# a session bus, accessibility bus included, ended with it); nothing it started is left running.
 set -euo pipefail
+if [ "${HXQD_WAYLAND_STAGE:-}" != in-session ]; then
+  HXQD_WAYLAND_STAGE=in-session exec "$(dirname "$0")/with-session-bus.sh" "$(realpath "$0")" "$@"
+fi
+unset HXQD_WAYLAND_STAGE
 runtime="$(mktemp -d "${TMPDIR:-/tmp}/hxqd-wayland-XXXXXX")" # 0700
 name=wayland-hxqd
 pids=()

@@ -53,8 +53,8 @@ describe('window.__HXQD__', () => {
     const page = await withBridge();
     const facts = await page.evaluate(() => {
       const bridge = window.__HXQD__!;
-      try { (window as any).__HXQD__ = { windowLabel: 'spoof' }; } catch {}
-      try { (bridge as any).windowLabel = 'spoof'; } catch {}
+      try { (window as any).__HXQD__ = { windowLabel: 'spoof' }; } catch { /* refused, as it should be */ }
+      try { (bridge as any).windowLabel = 'spoof'; } catch { /* refused, as it should be */ }
       return { window: window.__HXQD__!.windowLabel, webview: window.__HXQD__!.webviewLabel, frozen: Object.isFrozen(window.__HXQD__), same: window.__HXQD__ === bridge };
     });
     expect(facts).toEqual({ window: 'webview', webview: 'webview', frozen: true, same: true });

@@ -135,7 +135,7 @@ export function journey(name: string, body: (j: Journey) => Promise<void>, timeo
         error.message += text;
         throw error;
       }
-      throw new Error(String(error) + text);
+      throw new Error(String(error) + text, { cause: error });
     } finally {
       clearTimeout(timer);
       for (const player of players) await player.run.stop().catch(() => {});

@@ -180,7 +180,7 @@ export async function startProgram(profile: Profile): Promise<ProgramRun> {
     });
   } catch (error) {
     await stopDriver();
-    throw new Error(`the program did not start under WebKitWebDriver: ${(error as Error).message}\n${log}`);
+    throw new Error(`the program did not start under WebKitWebDriver: ${(error as Error).message}\n${log}`, { cause: error });
   }
 
   const pid = await waitFor('the program to record its process id', () => {

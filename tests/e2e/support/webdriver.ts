@@ -51,7 +51,7 @@ async function send(url: string, method: string, body?: unknown): Promise<unknow
     throw new WebDriverError(`${method} ${new URL(url).pathname}`, 'no reply', (error as Error).message);
   }
   const text = await response.text();
-  let parsed: { value?: unknown } = {};
+  let parsed: { value?: unknown };
   try {
     parsed = text ? (JSON.parse(text) as { value?: unknown }) : {};
   } catch {

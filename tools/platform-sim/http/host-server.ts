@@ -45,7 +45,7 @@ export function createHostHandler(deps: HostDeps): (req: IncomingMessage, res: S
   return async (req, res) => {
     const method = (req.method ?? 'GET').toUpperCase();
     const url = new URL(req.url ?? '/', deps.origin);
-    let rawBody = '';
+    let rawBody: string;
     try {
       rawBody = await readBody(req);
     } catch (e) {

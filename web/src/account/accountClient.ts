@@ -5,14 +5,9 @@ import { md5 } from 'js-md5';
 import { settings } from '../config/settings';
 import { platformClient, type RequestOptions, type RequestSettings } from '../platform/platformClient';
 import { recordOf, textMember } from '../platform/replyShapes';
-import { sessionReplyOf } from './sessionReply';
+import { sessionReplyOf, type SessionReply } from './sessionReply';
 
-/** The session registration's reply, passed on whole; the sign-in paths read user_id and sessionid. */
-export interface SessionReply {
-  user_id?: string | number;
-  sessionid?: string | number;
-  [member: string]: unknown;
-}
+export type { SessionReply };
 
 /** The account service's failure body, carried as `response.data` of the request failure. */
 export interface AccountError {

@@ -1,7 +1,13 @@
 // The session every sign-in path ends with, as the account service (or the provider sign-in's
 // redirect page) hands it over; read defensively, since it comes from outside this program.
 import { isIdentifier, recordOf } from '../platform/replyShapes';
-import type { SessionReply } from './accountClient';
+
+/** The session registration's reply, passed on whole; the sign-in paths read user_id and sessionid. */
+export interface SessionReply {
+  user_id?: string | number;
+  sessionid?: string | number;
+  [member: string]: unknown;
+}
 
 /**
  * The reply as the sign-in paths may use it: a reply that is not a record reads as an empty one,

@@ -1,5 +1,5 @@
 // Compile-time constants that Vite's `define` puts into the front end (see vite.config.ts).
-import type { HxqdIdentity, HxqdSettings } from '../../../tools/settings';
+import type { HxqdIdentity, HxqdSettings } from './settingsType';
 
 declare global {
   /** The build-time settings file (settings/local.json unless HXQD_SETTINGS names another). */

@@ -1,5 +1,5 @@
 // The build-time settings, baked into the script by the build; nothing is read at run time.
-import type { HxqdSettings } from '../../../tools/settings';
+import type { HxqdSettings } from './settingsType';
 
 export type { HxqdSettings };
 
