@@ -10,6 +10,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "permissions/permission_set.hpp"
+
 namespace hxqd::bridge {
 
 // Completion of an operation: a JSON result, or a failure text for the page.
@@ -42,8 +44,13 @@ struct ChildWebviewOptions {
 
 struct WebviewInfo { std::string label; std::string windowLabel; };
 
-// Who sent a request: labels of the page's window and webview.
-struct Requester { std::string windowLabel; std::string webviewLabel; };
+// Who sent a request: labels of the page's window and webview, and whether that webview is the
+// window's own or a child webview (whose pages are granted nothing, whatever their address).
+struct Requester {
+    std::string windowLabel;
+    std::string webviewLabel;
+    permissions::ViewKind view = permissions::ViewKind::WindowOwn;
+};
 
 class ShellOperations {
 public:

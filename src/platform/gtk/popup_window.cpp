@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "config/front_end_origin.hpp"
+#include "config/navigation_policy.hpp"
 #include "platform/gtk/download_guard.hpp"
 #include "platform/gtk/gtk_shell.hpp"
 
@@ -26,7 +26,7 @@ gboolean decidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPoli
     if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) return FALSE;
     auto* action = webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
     const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
-    if (uri == nullptr || !config::isFrontEndAddress(uri)) return FALSE;
+    if (uri == nullptr || config::remoteViewMayShow(uri)) return FALSE;
     webkit_policy_decision_ignore(decision);
     return TRUE;
 }
