@@ -8,7 +8,7 @@ import { loadSettings } from '../../tools/settings.ts';
 import { webProcessesOf } from '../e2e/support/processes.ts';
 import { sleep, waitFor } from '../e2e/support/wait.ts';
 import { clickAt, clientGeometry, requireDisplay, type Geometry } from '../e2e/support/x11.ts';
-import { exitWithin, InstanceScope, waitForShellWindow, type ShellProcess } from './support/shell.ts';
+import { exitWithin, InstanceScope, screenshot, waitForShellWindow, type ShellProcess } from './support/shell.ts';
 
 const exec = promisify(execFile);
 
@@ -71,6 +71,9 @@ async function crashTwice(shellPid: number): Promise<void> {
     const now = webProcessesOf(shellPid).filter((pid) => pid !== first);
     return now.length > 0 && now;
   });
+  // The page crashes again once it is back (a process killed while it starts takes WebKit's
+  // program side down with it).
+  await sleep(2000);
   process.kill(second, 'SIGKILL');
 }
 
@@ -78,17 +81,21 @@ test('a launcher whose page dies twice within seconds shows a notice the player 
   const own = await InstanceScope.create();
   try {
     const launcher = own.startShell();
-    const id = await waitForShellWindow(launcher, productName);
+    await waitForShellWindow(launcher, productName);
     await sleep(3000);
     await crashTwice(launcher.pid);
 
     // The transparent, frameless launcher is seen again: an opaque notice fills it, with a button.
     const notice = await waitFor('the crash notice in the launcher', async () => {
+      // Taking its system frame may give the window a new X window.
+      const id = await waitForShellWindow(launcher, productName);
       const client = await clientGeometry(id);
       const panel = await colourIn(client, NOTICE_PANEL);
       const button = await colourIn(client, NOTICE_BUTTON);
       return panel !== undefined && panel.share > 0.5 && button !== undefined && { client, button: button.box };
-    }, { timeoutMs: 15_000 });
+    }, { timeoutMs: 15_000 }).catch(async (error: Error) => {
+      throw new Error(`${error.message}\nscreen: ${await screenshot('crash-notice')}\n${launcher.output()}`);
+    });
     expect(notice.button.width).toBeGreaterThan(notice.button.height);
     expect(notice.button.width).toBeLessThan(notice.client.width / 2);
     expect(launcher.child.exitCode).toBeNull();
