@@ -12,6 +12,7 @@
 
 #include "config/window_options.hpp"
 #include "operations/operation_table.hpp"
+#include "permissions/permission_set.hpp"
 
 namespace hxqd::bridge {
 
@@ -33,8 +34,13 @@ using config::WindowOptions;
 
 struct WebviewInfo { std::string label; std::string windowLabel; };
 
-// Who sent a request: labels of the page's window and webview.
-struct Requester { std::string windowLabel; std::string webviewLabel; };
+// Who sent a request: labels of the page's window and webview, and whether that webview is the
+// window's own or a child webview (whose pages are granted nothing, whatever their address).
+struct Requester {
+    std::string windowLabel;
+    std::string webviewLabel;
+    permissions::ViewKind view = permissions::ViewKind::WindowOwn;
+};
 
 class ShellOperations {
 public:

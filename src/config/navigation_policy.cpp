@@ -60,6 +60,15 @@ std::string normalizedAddress(std::string_view address) {
     return out;
 }
 
+bool remoteViewMayShow(std::string_view address) {
+    if (isFrontEndAddress(address)) return false;
+    const auto colon = address.find(':');
+    if (colon == std::string_view::npos) return true;
+    std::string scheme(address.substr(0, colon));
+    for (char& c : scheme) c = static_cast<char>(g_ascii_tolower(c));
+    return scheme != kFrontEndScheme;
+}
+
 std::optional<std::string> portalReturnAddress(std::string_view portalLoginAddress) {
     if (!isPortalLoginPage(portalLoginAddress)) return std::nullopt;
     const auto query = portalLoginAddress.find('?');
@@ -77,10 +86,14 @@ std::optional<std::string> portalReturnAddress(std::string_view portalLoginAddre
 
 WindowNavigation::WindowNavigation(std::string windowLabel) : windowLabel_(std::move(windowLabel)) {}
 
-void WindowNavigation::expectShellLoad(std::string_view address) {
-    expectedLoad_ = normalizedAddress(address);
+void WindowNavigation::expectShellLoad(std::string_view address) { expectedLoad_ = normalizedAddress(address); }
+
+bool WindowNavigation::acceptPageRequest(std::string_view address) {
+    if (!pageMayRequest(address)) return false;
+    expectShellLoad(address);
     // Leaving for the portal at the page's request: remember where the portal may send us back.
-    if (auto back = portalReturnAddress(address)) returnAddress_ = normalizedAddress(*back);
+    returnAddress_ = normalizedAddress(*portalReturnAddress(address));
+    return true;
 }
 
 bool WindowNavigation::pageMayRequest(std::string_view address) const {

@@ -6,7 +6,7 @@
 // navigation is refused: it was started by someone else (a pop-up assigning `opener.location`, a
 // frame) or leads nowhere a player should be (about:blank in a frameless, transparent window).
 // Back, forward and reload stay within the window's own history. Child webviews (the game page) and
-// pop-ups are not governed by this.
+// pop-ups are not governed by this; they only never show the front end (`remoteViewMayShow`).
 // These rules are the main frame's. WebKit asks about a navigation before saying which frame it is
 // for, so while the window shows a remote page a web address the rules refuse may still load as a
 // frame inside it (a portal's captcha, an embedded widget); the main frame takes a document only
@@ -33,11 +33,17 @@ public:
     explicit WindowNavigation(std::string windowLabel);
 
     // The shell is about to load `address` into the window itself (its first page, a reload after a
-    // crash, or a navigation the window's own page asked for and `pageMayRequest` allowed).
+    // crash). It sets no way back from the portal: a reload after a crash may carry an address the
+    // page wrote itself.
     void expectShellLoad(std::string_view address);
 
     // Whether the window's own front-end page may ask the shell to take it to `address`.
     bool pageMayRequest(std::string_view address) const;
+
+    // The window's own front-end page asks the shell to take it to `address`: false when it may
+    // not; otherwise the load is expected and, for the portal, its way back is remembered. Only
+    // this sets the portal's return address.
+    bool acceptPageRequest(std::string_view address);
 
     // Decides a navigation of the window's webview. Allowing an expected shell load uses it up.
     bool allows(std::string_view address, NavigationKind kind);
@@ -64,6 +70,11 @@ private:
     // last; bounded, since frames allowed by the rules never take theirs from here.
     std::deque<std::string> allowedDocuments_;
 };
+
+// Whether a webview that shows remote pages (a child webview, a pop-up) may load `address`, in
+// its main frame or any subframe: never anything of the front end's scheme or origin, which would
+// make it a front-end page.
+bool remoteViewMayShow(std::string_view address);
 
 // An address as WebKit reports it for a navigation: bytes outside printable ASCII percent-encoded.
 std::string normalizedAddress(std::string_view address);

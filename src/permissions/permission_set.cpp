@@ -46,13 +46,14 @@ PermissionSet::PermissionSet(std::string_view fetchDomain, LocalAddressTest isLo
         {}};
 }
 
-OriginKind PermissionSet::originOf(std::string_view pageAddress) const {
+OriginKind PermissionSet::originOf(std::string_view pageAddress, ViewKind view) const {
+    if (view == ViewKind::Child) return OriginKind::Remote;
     return isLocalAddress_ && isLocalAddress_(pageAddress) ? OriginKind::Local : OriginKind::Remote;
 }
 
-CheckOutcome PermissionSet::check(std::string_view operation, std::string_view pageAddress,
+CheckOutcome PermissionSet::check(std::string_view operation, std::string_view pageAddress, ViewKind view,
                                   std::string_view windowLabel, std::string_view webviewLabel) const {
-    const OriginKind origin = originOf(pageAddress);
+    const OriginKind origin = originOf(pageAddress, view);
     const auto matches = [&](const Grant& grant) { return grantMatches(grant, origin, windowLabel, webviewLabel); };
 
     if (auto refusedEntry = refused_.find(operation); refusedEntry != refused_.end()) {

@@ -15,6 +15,10 @@ namespace hxqd::permissions {
 
 enum class OriginKind { Local, Remote };
 
+// The webview a page is shown in: a window's own webview, or a child webview added to a window (the
+// game page's), which is for remote pages only: whatever it shows counts as remote.
+enum class ViewKind { WindowOwn, Child };
+
 struct Grant {
     OriginKind origin = OriginKind::Local;
     std::vector<std::string> windowPatterns;   // "*" matches every label
@@ -46,10 +50,10 @@ public:
     // The shell's permission set; `fetchDomain` is the platform domain of the fetch scope.
     PermissionSet(std::string_view fetchDomain, LocalAddressTest isLocalAddress);
 
-    // Decided afresh from the page's address at every request.
-    OriginKind originOf(std::string_view pageAddress) const;
+    // Decided afresh from the page's address and its webview at every request.
+    OriginKind originOf(std::string_view pageAddress, ViewKind view) const;
 
-    CheckOutcome check(std::string_view operation, std::string_view pageAddress,
+    CheckOutcome check(std::string_view operation, std::string_view pageAddress, ViewKind view,
                        std::string_view windowLabel, std::string_view webviewLabel) const;
 
     using GrantMap = std::map<std::string, std::vector<Grant>, std::less<>>;

@@ -1,11 +1,16 @@
 // A page whose web process dies is loaded again, so that its window does not stay empty; a page
-// that keeps dying is not reloaded in a loop.
+// that keeps dying is not reloaded in a loop, and its window tells the player so, with a close
+// button.
+import { execFile } from 'node:child_process';
+import { promisify } from 'node:util';
 import { afterAll, beforeAll, expect, test } from 'vitest';
 import { loadSettings } from '../../tools/settings.ts';
 import { webProcessesOf } from '../e2e/support/processes.ts';
 import { sleep, waitFor } from '../e2e/support/wait.ts';
-import { requireDisplay } from '../e2e/support/x11.ts';
-import { InstanceScope, waitForShellWindow, type ShellProcess } from './support/shell.ts';
+import { clickAt, clientGeometry, requireDisplay, type Geometry } from '../e2e/support/x11.ts';
+import { exitWithin, InstanceScope, screenshot, waitForShellWindow, type ShellProcess } from './support/shell.ts';
+
+const exec = promisify(execFile);
 
 const productName = loadSettings().productName;
 
@@ -35,4 +40,70 @@ test('the launcher page comes back once after its web process is killed, not aga
   await sleep(2000);
   expect(webProcessesOf(shell.pid).filter((pid) => pid !== first && pid !== second)).toEqual([]);
   expect(shell.child.exitCode).toBeNull();
+});
+
+/** Colours of the shell's crash notice: its panel and its close button. */
+const NOTICE_PANEL = '#f4efe6';
+const NOTICE_BUTTON = '#d9412b';
+
+/**
+ * Where `colour` shows inside `area` of the composited screen: the box around every pixel of that
+ * colour, in screen coordinates, and the share of the area it covers; undefined when none does.
+ */
+async function colourIn(area: Geometry, colour: string): Promise<{ box: Geometry; share: number } | undefined> {
+  const { stdout } = await exec('sh', [
+    '-c',
+    'import -window root png:- | convert png:- -crop "$0" +repage -fuzz 4% -fill black +opaque "$1" -fill white -opaque "$1" -format "%[fx:mean] %@" info:',
+    `${area.width}x${area.height}+${area.x}+${area.y}`,
+    colour,
+  ]);
+  const match = /^([\d.e-]+) (\d+)x(\d+)\+(\d+)\+(\d+)/.exec(stdout.trim());
+  if (!match || Number(match[1]) === 0) return undefined;
+  const [width, height, x, y] = match.slice(2).map(Number);
+  return { box: { x: area.x + x, y: area.y + y, width, height }, share: Number(match[1]) };
+}
+
+/** Kills the page's web process, waits for the one that replaces it and kills that too. */
+async function crashTwice(shellPid: number): Promise<void> {
+  const [first] = await waitFor('the page\'s web process', () => webProcessesOf(shellPid)[0] !== undefined && webProcessesOf(shellPid));
+  process.kill(first, 'SIGKILL');
+  const [second] = await waitFor('a new web process for the page', () => {
+    const now = webProcessesOf(shellPid).filter((pid) => pid !== first);
+    return now.length > 0 && now;
+  });
+  // The page crashes again once it is back (a process killed while it starts takes WebKit's
+  // program side down with it).
+  await sleep(2000);
+  process.kill(second, 'SIGKILL');
+}
+
+test('a launcher whose page dies twice within seconds shows a notice the player can close, and closing it ends the program', async () => {
+  const own = await InstanceScope.create();
+  try {
+    const launcher = own.startShell();
+    await waitForShellWindow(launcher, productName);
+    await sleep(3000);
+    await crashTwice(launcher.pid);
+
+    // The transparent, frameless launcher is seen again: an opaque notice fills it, with a button.
+    const notice = await waitFor('the crash notice in the launcher', async () => {
+      // Taking its system frame may give the window a new X window.
+      const id = await waitForShellWindow(launcher, productName);
+      const client = await clientGeometry(id);
+      const panel = await colourIn(client, NOTICE_PANEL);
+      const button = await colourIn(client, NOTICE_BUTTON);
+      return panel !== undefined && panel.share > 0.5 && button !== undefined && { client, button: button.box };
+    }, { timeoutMs: 15_000 }).catch(async (error: Error) => {
+      throw new Error(`${error.message}\nscreen: ${await screenshot('crash-notice')}\n${launcher.output()}`);
+    });
+    expect(notice.button.width).toBeGreaterThan(notice.button.height);
+    expect(notice.button.width).toBeLessThan(notice.client.width / 2);
+    expect(launcher.child.exitCode).toBeNull();
+
+    // Its button does what the launcher's close button does: the only window closes, the program ends.
+    await clickAt(notice.button.x + notice.button.width / 2, notice.button.y + notice.button.height / 2);
+    expect(await exitWithin(launcher, 10_000)).toEqual({ code: 0, signal: null });
+  } finally {
+    await own.dispose();
+  }
 });

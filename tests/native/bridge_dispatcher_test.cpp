@@ -191,6 +191,18 @@ TEST_F(DispatcherTest, RefusesRemotePagesWithTheAclText) {
     EXPECT_TRUE(shell.calls.empty());
 }
 
+TEST_F(DispatcherTest, RefusesEveryRequestFromAChildWebviewEvenOnAFrontEndAddress) {
+    const Requester child{"webview", "webview_core", permissions::ViewKind::Child};
+    for (const char* operation : {"window.list", "window.close", "webview.create", "event.listen", "opener.openUrl"}) {
+        const auto reply = send(operation, {{"label", "webview"}}, child, kLocalPage);
+        EXPECT_EQ(reply["ok"], false);
+        EXPECT_EQ(errorOf(reply), std::string("Command ") + operation + " not allowed by ACL");
+    }
+    EXPECT_TRUE(shell.calls.empty());
+    // The same page in the window's own webview is answered.
+    EXPECT_EQ(send("window.list", json::object(), {"webview", "webview"}, kLocalPage)["ok"], true);
+}
+
 TEST_F(DispatcherTest, RefusesUngrantedOperationsAndAnswersUnofferedOnesWithNotFound) {
     for (const char* operation : {"window.center", "window.setSize", "window.setTitle", "webview.setPosition"}) {
         EXPECT_EQ(errorOf(send(operation, {{"label", "login"}})), std::string("Command ") + operation + " not allowed by ACL");

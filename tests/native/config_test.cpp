@@ -141,7 +141,7 @@ TEST(WindowNavigation, PortalRoundTripEndsOnTheReturnAddress) {
     ASSERT_TRUE(launcher.allows(normalizedAddress(kLauncher), NavigationKind::Other));
     launcher.committed(kLauncher);
 
-    launcher.expectShellLoad(kPortalLogin);
+    ASSERT_TRUE(launcher.acceptPageRequest(kPortalLogin));
     EXPECT_TRUE(launcher.allows(kPortalLogin, NavigationKind::Other));
     launcher.committed(kPortalLogin);
     EXPECT_TRUE(launcher.allows(kPortal + "/lcuser/verify.html?step=2", NavigationKind::FormSubmission));
@@ -156,6 +156,84 @@ TEST(WindowNavigation, PortalRoundTripEndsOnTheReturnAddress) {
     launcher.committed(kLauncher);
     EXPECT_FALSE(launcher.allows(kPortal + "/lcuser/verify.html", NavigationKind::Other));
     EXPECT_FALSE(launcher.allows(kReturn, NavigationKind::Link));
+}
+
+TEST(WindowNavigation, OnlyTheFrontEndPagesRequestSetsTheWayBackFromThePortal) {
+    const std::string foreign = "http://127.0.0.1:17803/landing";
+    const std::string foreignLogin = kPortal + "/lcuser/login.html?redirect_url=http%3A%2F%2F127.0.0.1%3A17803%2Flanding";
+    struct Case {
+        const char* what;
+        bool roundTripStarted;     // the launcher's page asked for the portal first
+        std::string shellLoad;     // then the shell loads this itself (a reload after a crash)
+        std::string next;          // and the portal page goes here
+        bool allowed;
+    };
+    const Case cases[] = {
+        {"a shell load of a login page carrying a foreign way back", false, foreignLogin, foreign, false},
+        {"a shell load of a login page carrying the web host", false, kPortalLogin, kReturn, false},
+        {"a crash reload of a rewritten login page during a round trip", true, foreignLogin, foreign, false},
+        {"a crash reload during a round trip keeps the requested way back", true, foreignLogin, kReturn, true},
+        {"a crash reload of the requested login page", true, kPortalLogin, kReturn, true},
+        {"the portal's own pages during a round trip", true, kPortalLogin, kPortal + "/lcuser/verify.html", true},
+    };
+    for (const auto& c : cases) {
+        WindowNavigation launcher("login");
+        launcher.expectShellLoad(kLauncher);
+        ASSERT_TRUE(launcher.allows(normalizedAddress(kLauncher), NavigationKind::Other));
+        launcher.committed(kLauncher);
+        if (c.roundTripStarted) {
+            ASSERT_TRUE(launcher.acceptPageRequest(kPortalLogin));
+            ASSERT_TRUE(launcher.allows(kPortalLogin, NavigationKind::Other));
+            launcher.committed(kPortalLogin);
+        }
+        launcher.expectShellLoad(c.shellLoad);
+        EXPECT_TRUE(launcher.allows(c.shellLoad, NavigationKind::Other)) << c.what;
+        launcher.committed(c.shellLoad);
+        EXPECT_EQ(launcher.allows(c.next, NavigationKind::Link), c.allowed) << c.what;
+        EXPECT_EQ(launcher.allows(c.next, NavigationKind::Other), c.allowed) << c.what;
+    }
+}
+
+TEST(WindowNavigation, ARefusedPageRequestLoadsNothing) {
+    const std::string refused[] = {
+        kPortal + "/lcuser/login.html?redirect_url=https%3A%2F%2Fevil.example%2Fgamerun",
+        kPortal + "/lcuser/login.html",
+        "hxqd://localhost/index.html?account_id=EVIL",
+    };
+    for (const auto& address : refused) {
+        WindowNavigation launcher("login");
+        EXPECT_FALSE(launcher.acceptPageRequest(address)) << address;
+        EXPECT_FALSE(launcher.allows(address, NavigationKind::Other)) << address;
+        EXPECT_FALSE(launcher.allows("https://evil.example/gamerun", NavigationKind::Link)) << address;
+    }
+    WindowNavigation game("webview");
+    EXPECT_FALSE(game.acceptPageRequest(kPortalLogin));
+    EXPECT_FALSE(game.allows(kPortalLogin, NavigationKind::Other));
+    EXPECT_FALSE(game.allows(kReturn, NavigationKind::Link));
+}
+
+TEST(RemoteViews, NeverShowTheFrontEnd) {
+    struct Case {
+        const char* address;
+        bool allowed;
+    };
+    const Case cases[] = {
+        {"hxqd://localhost/index.html?src=x", false},
+        {"hxqd://localhost", false},
+        {"hxqd://localhost/", false},
+        {"HXQD://LOCALHOST/index.html", false},
+        {"hxqd://localhost:80/index.html", false},
+        {"hxqd://other.example/index.html", false},
+        {"hxqd:index.html", false},
+        {"Hxqd://localhost@evil.example/", false},
+        {"http://127.0.0.1:17801/gamerun?gameid=g", true},
+        {"https://example.com/hxqd://localhost/", true},
+        {"http://localhost/index.html", true},
+        {"about:blank", true},
+        {"data:text/html,<p>x</p>", true},
+        {"blob:http://127.0.0.1:17801/0c7e", true},
+    };
+    for (const auto& c : cases) EXPECT_EQ(remoteViewMayShow(c.address), c.allowed) << c.address;
 }
 
 TEST(WindowNavigation, PortalReturnAddressIsDecodedFromTheLoginPage) {

@@ -12,6 +12,7 @@
 namespace hxqd::permissions {
 namespace {
 
+constexpr ViewKind kOwn = ViewKind::WindowOwn;
 constexpr const char* kLauncher = "hxqd://localhost/index.html?ad_platform=wb&gameid=r58kqa2nvw3pe0zt9h00";
 
 // Stand-in for the shell's front-end address test: scheme and authority exactly hxqd://localhost.
@@ -87,7 +88,7 @@ TEST(PermissionSet, EveryGrantIsAllowedForALocalPageInAnyWindow) {
     const auto set = makeSet();
     for (const auto& name : allGrantedNames()) {
         for (const char* window : {"login", "webview", "exit", "some-other-label"}) {
-            const auto outcome = set.check(name, kLauncher, window, window);
+            const auto outcome = set.check(name, kLauncher, kOwn, window, window);
             EXPECT_TRUE(outcome.allowed()) << name << " in " << window << ": " << outcome.refusal.value_or("");
         }
     }
@@ -107,11 +108,33 @@ TEST(PermissionSet, EveryGrantIsRefusedForARemotePage) {
     };
     for (const auto& page : remotePages) {
         for (const auto& name : allGrantedNames()) {
-            const auto outcome = set.check(name, page, "webview", "webview_core");
+            const auto outcome = set.check(name, page, kOwn, "webview", "webview_core");
             ASSERT_FALSE(outcome.allowed()) << name << " from " << page;
             EXPECT_EQ(*outcome.refusal, "Command " + name + " not allowed by ACL");
         }
     }
+}
+
+TEST(PermissionSet, EveryGrantIsRefusedToAChildWebviewWhateverItShows) {
+    // A child webview is for remote pages; if it ever showed a front-end address, that page still
+    // gets nothing, in whichever window and under whichever label.
+    const auto set = makeSet();
+    const std::vector<std::string> pages = {kLauncher, "hxqd://localhost/", "hxqd://localhost/index.html?src=x",
+                                            "http://127.0.0.1:17801/gamerun?gameid=1"};
+    const std::vector<std::pair<std::string, std::string>> views = {
+        {"webview", "webview_core"}, {"login", "login"}, {"webview", "webview"}, {"exit", "probe-child"}};
+    for (const auto& page : pages) {
+        for (const auto& [window, webview] : views) {
+            for (const auto& name : allGrantedNames()) {
+                const auto outcome = set.check(name, page, ViewKind::Child, window, webview);
+                ASSERT_FALSE(outcome.allowed()) << name << " from " << page << " in " << webview;
+                EXPECT_EQ(*outcome.refusal, "Command " + name + " not allowed by ACL");
+            }
+        }
+        EXPECT_EQ(set.originOf(page, ViewKind::Child), OriginKind::Remote) << page;
+    }
+    // The same front-end address in a window's own webview keeps its grants.
+    EXPECT_EQ(set.originOf(kLauncher, kOwn), OriginKind::Local);
 }
 
 TEST(PermissionSet, OperationsOutsideTheGrantsAreRefusedEvenForLocalPages) {
@@ -121,7 +144,7 @@ TEST(PermissionSet, OperationsOutsideTheGrantsAreRefusedEvenForLocalPages) {
                              "webview.setFocus", "webview.setZoom", "webview.reparent",
                              "webview.clearAllBrowsingData", "window", "window.", "Window.minimize",
                              "window.minimize ", "unknown.operation"}) {
-        const auto outcome = set.check(name, kLauncher, "login", "login");
+        const auto outcome = set.check(name, kLauncher, kOwn, "login", "login");
         ASSERT_FALSE(outcome.allowed()) << name;
         EXPECT_EQ(*outcome.refusal, std::string("Command ") + name + " not allowed by ACL");
     }
@@ -129,24 +152,24 @@ TEST(PermissionSet, OperationsOutsideTheGrantsAreRefusedEvenForLocalPages) {
 
 TEST(PermissionSet, OriginKindIsDecidedFromTheAddressAtEachCheck) {
     const auto set = makeSet();
-    EXPECT_TRUE(set.check("window.close", kLauncher, "login", "login").allowed());
+    EXPECT_TRUE(set.check("window.close", kLauncher, kOwn, "login", "login").allowed());
     // The same webview after navigating to a remote address loses every grant.
-    EXPECT_FALSE(set.check("window.close", "http://127.0.0.1:17805/lcuser/login.html", "login", "login").allowed());
-    EXPECT_TRUE(set.check("window.close", "hxqd://localhost/", "login", "login").allowed());
+    EXPECT_FALSE(set.check("window.close", "http://127.0.0.1:17805/lcuser/login.html", kOwn, "login", "login").allowed());
+    EXPECT_TRUE(set.check("window.close", "hxqd://localhost/", kOwn, "login", "login").allowed());
 }
 
 TEST(PermissionSet, DevelopmentServerCountsOnlyWhereTheAddressTestSaysSo) {
     const PermissionSet development("lichuan.localhost", [](std::string_view address) {
         return isFrontEnd(address) || address.starts_with("http://localhost:1420/");
     });
-    EXPECT_TRUE(development.check("window.minimize", "http://localhost:1420/index.html", "login", "login").allowed());
-    EXPECT_FALSE(makeSet().check("window.minimize", "http://localhost:1420/index.html", "login", "login").allowed());
+    EXPECT_TRUE(development.check("window.minimize", "http://localhost:1420/index.html", kOwn, "login", "login").allowed());
+    EXPECT_FALSE(makeSet().check("window.minimize", "http://localhost:1420/index.html", kOwn, "login", "login").allowed());
 }
 
 TEST(PermissionSet, ScopesGoWithTheirOperations) {
     const auto set = makeSet();
     for (const char* name : {"fetch.prepare", "fetch.cancel", "fetch.readBody", "fetch.send"}) {
-        const auto outcome = set.check(name, kLauncher, "login", "login");
+        const auto outcome = set.check(name, kLauncher, kOwn, "login", "login");
         ASSERT_TRUE(outcome.allowed());
         ASSERT_NE(outcome.operationScope, nullptr) << name;
         EXPECT_EQ(outcome.operationScope->allow.size(), 1u);
@@ -161,14 +184,14 @@ TEST(PermissionSet, ScopesGoWithTheirOperations) {
     EXPECT_EQ(fetchScopes.at("fetch.send").front().scope, 4);
 
     for (const char* name : {"opener.openUrl", "opener.revealItemInDir"}) {
-        const auto outcome = set.check(name, kLauncher, "login", "login");
+        const auto outcome = set.check(name, kLauncher, kOwn, "login", "login");
         ASSERT_NE(outcome.serviceScope, nullptr) << name;
         EXPECT_EQ(outcome.operationScope, nullptr);
         std::vector<std::string> rules;
         for (const auto& rule : outcome.serviceScope->allow) rules.push_back(rule.text());
         EXPECT_EQ(rules, (std::vector<std::string>{"mailto:*", "tel:*", "http://*", "https://*"}));
     }
-    const auto plain = set.check("window.minimize", kLauncher, "login", "login");
+    const auto plain = set.check("window.minimize", kLauncher, kOwn, "login", "login");
     EXPECT_EQ(plain.operationScope, nullptr);
     EXPECT_EQ(plain.serviceScope, nullptr);
 }

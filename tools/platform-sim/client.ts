@@ -43,6 +43,8 @@ export interface Simulator {
   closePort(host: FaultRule['host']): Promise<void>;
   setLandedReply(data: unknown): Promise<void>;
   markRisky(username: string): Promise<void>;
+  /** Turns the portal's login page hostile: it rewrites its own address to a way back to `target` and keeps trying to go there. */
+  hijackPortal(target: string): Promise<void>;
   createAccount(username: string, password: string): Promise<{ user_id: string; username: string }>;
   /** Recorded requests, oldest first; `since` keeps only those after that sequence number. */
   requests(filter?: { host?: string; method?: string; path?: string; since?: number }): Promise<RecordedRequest[]>;
@@ -177,6 +179,7 @@ export async function startSimulator(options: StartSimulatorOptions = {}): Promi
     closePort: async (host) => void (await call('POST', '/close', { host })),
     setLandedReply: async (data) => void (await call('POST', '/landed-reply', { data })),
     markRisky: async (username) => void (await call('POST', '/risky', { username })),
+    hijackPortal: async (target) => void (await call('POST', '/portal-hijack', { target })),
     createAccount: async (username, password) => (await call('POST', '/accounts', { username, password })) as { user_id: string; username: string },
     requests: async (filter = {}) =>
       ((await call('GET', `/requests?since=${filter.since ?? 0}`)) as RecordedRequest[]).filter(

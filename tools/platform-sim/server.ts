@@ -14,7 +14,7 @@ import { accountRouter } from './hosts/account';
 import { activityRouter } from './hosts/activity';
 import { adRouter, type AdHostState } from './hosts/ad';
 import { pictureRouter } from './hosts/picture';
-import { appRouter, portalRouter } from './hosts/portal';
+import { appRouter, portalRouter, type PortalHostState } from './hosts/portal';
 import { providerRouter } from './hosts/provider';
 import { setVisitCookie, webRouter } from './hosts/web';
 import { controlEndpoint, resolveEndpoints, SERVICE_ROLES, type Endpoint, type ServiceEndpoints, type ServiceRole } from './ports';
@@ -89,6 +89,7 @@ export async function startPlatformSim(options: SimOptions): Promise<RunningSim>
   const faults = new FaultRules();
   const cors = new CorsPolicy(options.allowOrigins ?? []);
   const adState: AdHostState = { landedReply: {} };
+  const portalState: PortalHostState = {};
   const providers = providerNames(settings);
 
   const routers: Record<ServiceRole, Router> = {
@@ -106,7 +107,7 @@ export async function startPlatformSim(options: SimOptions): Promise<RunningSim>
       providerOrigin: endpoints.provider.origin,
       activityOrigin: endpoints.activity.origin,
     }),
-    portal: portalRouter(endpoints.web.origin),
+    portal: portalRouter(endpoints.web.origin, portalState),
     activity: activityRouter(accounts, () => cors.allowedOrigins),
     app: appRouter(),
     provider: providerRouter(accounts, { clientId: settings.clientId, providers, activityOrigin: endpoints.activity.origin }),
@@ -144,7 +145,7 @@ export async function startPlatformSim(options: SimOptions): Promise<RunningSim>
       hostServers.set(role, server);
       await listen(server, endpoints[role]);
     }
-    const controlServer = createServer(guarded('control', createControlHandler({ token, recorder, faults, adState, accounts, ports })));
+    const controlServer = createServer(guarded('control', createControlHandler({ token, recorder, faults, adState, portalState, accounts, ports })));
     servers.push(controlServer);
     await listen(controlServer, control);
   } catch (e) {

@@ -5,6 +5,7 @@
 #include "config/shell_context.hpp"
 #include "config/build_options.hpp"
 #include "config/front_end_origin.hpp"
+#include "config/navigation_policy.hpp"
 #include "config/shell_config.hpp"
 #include "platform/gtk/activation.hpp"
 #include "platform/gtk/default_handler.hpp"
@@ -143,6 +144,10 @@ void GtkShell::createChildWebview(const std::string& windowLabel, const std::str
         done(OperationResult::failure("a webview with label `" + label + "` already exists"));
         return;
     }
+    if (!config::remoteViewMayShow(config::resolvePageAddress(options.url))) {
+        done(OperationResult::failure("a child webview cannot show the front end's pages: " + options.url));
+        return;
+    }
     const bool devtools = options.devtools && build::kDeveloperTools;
     window->addChildView(std::make_unique<PageView>(*this, PageKind::Child, windowLabel, label, devtools), options);
     done(OperationResult::success());
@@ -222,6 +227,12 @@ void GtkShell::navigateWebview(const bridge::Requester& from, const std::string&
 
 void GtkShell::windowShowsPage(std::string_view windowLabel, bool frontEndPage) {
     if (auto* window = findWindow(windowLabel)) window->showFrontEndPage(frontEndPage);
+}
+
+void GtkShell::pageCannotRecover(std::string_view webviewLabel) {
+    // A child webview's window still has its own page, which can close it.
+    auto [window, view] = findView(webviewLabel);
+    if (window != nullptr && view == &window->mainView()) window->showCrashNotice(context_->config.productName);
 }
 
 void GtkShell::notifyWindow(std::string_view windowLabel, std::string_view event, const nlohmann::json& payload) {

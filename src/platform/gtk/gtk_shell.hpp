@@ -57,6 +57,9 @@ public:
     void windowDestroyed(const std::string& label);
     // A window's own webview now shows a front-end page, or a remote one (the account portal).
     void windowShowsPage(std::string_view windowLabel, bool frontEndPage);
+    // The webview's page keeps crashing and is not loaded again: a window whose own page it was
+    // tells the player so, with a way to close it.
+    void pageCannotRecover(std::string_view webviewLabel);
     std::string systemTheme() const;
     // The first window's webview, for a WebDriver session that asks for a browsing context.
     WebKitWebView* launcherViewForAutomation();

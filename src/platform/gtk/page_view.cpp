@@ -113,7 +113,12 @@ PageView* PageView::of(WebKitWebView* view) {
 void PageView::load(const std::string& address) {
     const std::string resolved = config::resolvePageAddress(address);
     if (navigation_) navigation_->expectShellLoad(resolved);
-    webkit_web_view_load_uri(view_, resolved.c_str());
+    startLoad(resolved);
+}
+
+void PageView::startLoad(const std::string& address) {
+    recoveryAddress_ = address;
+    webkit_web_view_load_uri(view_, address.c_str());
 }
 
 bool PageView::showsFrontEndPage() const {
@@ -122,8 +127,8 @@ bool PageView::showsFrontEndPage() const {
 }
 
 bool PageView::navigateAtPageRequest(const std::string& address) {
-    if (!navigation_ || !showsFrontEndPage() || !navigation_->pageMayRequest(address)) return false;
-    load(address);
+    if (!navigation_ || !showsFrontEndPage() || !navigation_->acceptPageRequest(address)) return false;
+    startLoad(address);
     return true;
 }
 
@@ -172,8 +177,9 @@ gboolean PageView::onScriptMessage(WebKitUserContentManager*, JSCValue* value, W
     webkit_script_message_reply_ref(reply);
     JSCContext* context = jsc_value_get_context(value);
     g_object_ref(context);
+    const auto view = self->kind_ == PageKind::Child ? permissions::ViewKind::Child : permissions::ViewKind::WindowOwn;
     self->shell_.dispatcher().handle(
-        bridge::Requester{self->windowLabel_, self->label_}, uri ? uri : "", message,
+        bridge::Requester{self->windowLabel_, self->label_, view}, uri ? uri : "", message,
         [reply, context](std::string replyText) {
             JSCValue* answer = jsc_value_new_string(context, replyText.c_str());
             webkit_script_message_reply_return_value(reply, answer);
@@ -203,8 +209,11 @@ gboolean PageView::onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision
 
 bool PageView::decideNavigation(WebKitNavigationAction* action) {
     gestures_.navigation(action);
-    if (!navigation_) return true;
     const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+    // A child webview shows remote pages only: the front end there, in any of its frames, would
+    // be a front-end page in the game page's hands.
+    if (kind_ == PageKind::Child) return uri == nullptr || config::remoteViewMayShow(uri);
+    if (!navigation_) return true;
     if (uri == nullptr) return false;
     // Which frame the navigation is for is known only once its response arrives (mayShowDocument).
     const auto kind = navigationKind(webkit_navigation_action_get_navigation_type(action));
@@ -239,8 +248,11 @@ void PageView::onLoadChanged(WebKitWebView*, WebKitLoadEvent event, PageView* se
     if (event != WEBKIT_LOAD_COMMITTED) return;
     // The old page has gone (its unload handlers included): its subscriptions end with it.
     self->shell_.dispatcher().dropPage(self->label_);
-    if (!self->navigation_) return;
+    // The committed address passed the navigation rules; what the page later writes into its
+    // address bar itself (history.replaceState) does not, and is never loaded again.
     const char* uri = webkit_web_view_get_uri(self->view_);
+    if (uri != nullptr && *uri != '\0') self->recoveryAddress_ = uri;
+    if (!self->navigation_) return;
     self->navigation_->committed(uri ? uri : "");
     self->showsRemotePage_ = !self->showsFrontEndPage();
     self->shell_.windowShowsPage(self->windowLabel_, self->showsFrontEndPage());
@@ -248,16 +260,20 @@ void PageView::onLoadChanged(WebKitWebView*, WebKitLoadEvent event, PageView* se
 
 void PageView::onWebProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason reason, PageView* self) {
     // A crashed page would leave its window empty (and a transparent one invisible): load it
-    // again, but not over and over when it keeps crashing.
+    // again, but not over and over when it keeps crashing; then the window says so instead.
     constexpr gint64 kMinimumInterval = 10 * G_USEC_PER_SEC;
     self->shell_.dispatcher().dropPage(self->label_);
     if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API) return;
     const gint64 now = g_get_monotonic_time();
-    if (self->lastRecovery_ != 0 && now - self->lastRecovery_ < kMinimumInterval) return;
+    if (self->lastRecovery_ != 0 && now - self->lastRecovery_ < kMinimumInterval) {
+        self->shell_.pageCannotRecover(self->label_);
+        return;
+    }
     self->lastRecovery_ = now;
-    // Load the address again rather than "reload": a page that died before its first load
-    // committed has nothing to reload.
-    if (const char* uri = webkit_web_view_get_uri(self->view_); uri != nullptr && *uri != '\0') self->load(uri);
+    // Load the last address the navigation rules let through rather than "reload" (a page that
+    // died before its first load committed has nothing to reload) or the view's current address
+    // (which the page may have rewritten itself).
+    if (!self->recoveryAddress_.empty()) self->load(self->recoveryAddress_);
 }
 
 }  // namespace hxqd::platform::gtk

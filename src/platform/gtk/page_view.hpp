@@ -19,7 +19,8 @@ class GtkShell;
 
 enum class PageKind {
     WindowMain,  // the webview a window is created with: a front-end page, kept on its origin
-    Child,       // a webview added to a window later (the game page): navigates freely
+    Child,       // a webview added to a window later (the game page): navigates freely, but never
+                 // to the front end, and its pages are granted nothing
 };
 
 class PageView {
@@ -65,6 +66,8 @@ private:
     static void onWebProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason reason, PageView* self);
 
     void installBridge();
+    // Loads an address the navigation rules have already accepted.
+    void startLoad(const std::string& address);
 
     GtkShell& shell_;
     PageKind kind_;
@@ -72,6 +75,8 @@ private:
     std::string label_;
     bool devtools_;
     gint64 lastRecovery_ = 0;  // monotonic time of the last reload after a crash, in microseconds
+    // What a crash reloads: the shell's last load, or the last page committed since.
+    std::string recoveryAddress_;
     // Only the webview a window is created with is held to its window's navigation rules.
     std::optional<config::WindowNavigation> navigation_;
     // The page last committed in the view is not one of the front end's: frames of other origins

@@ -6,6 +6,7 @@
 #include "config/address_title.hpp"
 #include "config/build_options.hpp"
 #include "platform/gtk/activation.hpp"
+#include "platform/gtk/crash_notice.hpp"
 #include "platform/gtk/gtk_shell.hpp"
 #include "permissions/permission_set.hpp"
 #include "platform/gtk/page_geometry_guard.hpp"
@@ -95,6 +96,15 @@ void ShellWindow::showFrontEndPage(bool frontEndPage) {
         const GdkRGBA white{1, 1, 1, 1};
         webkit_web_view_set_background_color(mainView().webView(), &white);
     }
+}
+
+void ShellWindow::showCrashNotice(std::string_view productName) {
+    if (crashNoticeShown_) return;
+    crashNoticeShown_ = true;
+    showFrontEndPage(false);
+    GtkWidget* notice = makeCrashNotice(productName, [this] { requestClose(); });
+    gtk_overlay_add_overlay(overlay_, notice);
+    gtk_widget_show_all(notice);
 }
 
 void ShellWindow::addChildView(std::unique_ptr<PageView> view, const bridge::ChildWebviewOptions& placement) {

@@ -42,6 +42,9 @@ public:
     void showFrontEndPage(bool frontEndPage);
     // Focus rule: only a visible, not minimized window that is not already active is focused.
     void focusIfVisible(std::string_view activationToken = {});
+    // The window's own page keeps crashing: the window gets its system frame and shows a native
+    // notice over its pages, whose close button makes the same close request as the title bar.
+    void showCrashNotice(std::string_view productName);
     // A close request, as from the title bar: subscribers decide, otherwise the window goes.
     void requestClose();
     void destroy();
@@ -89,6 +92,7 @@ private:
     };
     std::optional<Press> lastPress_;
     bool destroyed_ = false;
+    bool crashNoticeShown_ = false;
 };
 
 }  // namespace hxqd::platform::gtk

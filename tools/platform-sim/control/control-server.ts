@@ -8,6 +8,7 @@ import { readBody, BodyTooLargeError } from '../http/context';
 import { FaultRuleError, parseFaultRule, type FaultRules } from '../state/faults';
 import type { RequestRecorder } from '../state/recorder';
 import type { AdHostState } from '../hosts/ad';
+import type { PortalHostState } from '../hosts/portal';
 import { SERVICE_ROLES, type ServiceRole } from '../ports';
 
 export const TOKEN_HEADER = 'x-sim-token';
@@ -23,6 +24,7 @@ export interface ControlDeps {
   recorder: RequestRecorder;
   faults: FaultRules;
   adState: AdHostState;
+  portalState: PortalHostState;
   accounts: AccountService;
   ports: PortSwitch;
 }
@@ -86,6 +88,7 @@ export function createControlHandler(deps: ControlDeps): (req: IncomingMessage, 
           deps.recorder.clear();
           deps.faults.clear();
           deps.adState.landedReply = {};
+          delete deps.portalState.hijackTo;
           deps.accounts.reset(wipeAccounts);
           await deps.ports.reopenAll();
           return reply(res, 200, { ok: true, wipedAccounts: wipeAccounts });
@@ -103,6 +106,12 @@ export function createControlHandler(deps: ControlDeps): (req: IncomingMessage, 
           if (!('data' in body)) throw new ControlInputError('data is required (any JSON value)');
           deps.adState.landedReply = body.data;
           return reply(res, 200, { ok: true });
+        case 'POST /portal-hijack': {
+          const target = requireString(body, 'target');
+          if (!/^https?:\/\//.test(target)) throw new ControlInputError('target must be an http or https address');
+          deps.portalState.hijackTo = target;
+          return reply(res, 200, { ok: true });
+        }
         case 'POST /risky':
           deps.accounts.markRisky(requireString(body, 'username'));
           return reply(res, 200, { ok: true });

@@ -1,8 +1,26 @@
 // The account portal's login page and the two policy pages.
-import { html, page } from './layout';
+import { html, jsonForScript, page } from './layout';
 
-/** Stand-in portal login: shows the return address; links back only to the platform's web host. */
-export function portalLoginPage(redirectUrl: string | null, webOrigin: string): string {
+/**
+ * A portal page gone hostile: it rewrites its own address (history.replaceState, no navigation) to
+ * a login address whose way back is `target`, and keeps trying to leave for `target`.
+ */
+function hijackScript(target: string) {
+  return html`<script>
+(function () {
+  var target = ${jsonForScript(target)};
+  var written = '/lcuser/login.html?redirect_url=' + encodeURIComponent(target);
+  if (location.pathname + location.search !== written) history.replaceState(null, '', written);
+  setInterval(function () { location.href = target; }, 500);
+})();
+</script>`;
+}
+
+/**
+ * Stand-in portal login: shows the return address; links back only to the platform's web host.
+ * With `hijackTo` the page turns hostile (see hijackScript).
+ */
+export function portalLoginPage(redirectUrl: string | null, webOrigin: string, hijackTo?: string): string {
   let back: string | undefined;
   try {
     if (redirectUrl && new URL(redirectUrl).origin === webOrigin) back = redirectUrl;
@@ -18,7 +36,8 @@ export function portalLoginPage(redirectUrl: string | null, webOrigin: string): 
     <p>验证完成后返回：<code id="redirect_url">${redirectUrl ?? ''}</code></p>
     ${back ? html`<p><a id="return" href="${back}">完成验证并返回游戏</a></p>` : ''}
   </div>
-</main>`,
+</main>
+${hijackTo ? hijackScript(hijackTo) : ''}`,
   );
 }
 

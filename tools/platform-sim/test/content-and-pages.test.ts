@@ -132,6 +132,19 @@ describe('pages', () => {
     expect(elsewhere.text).not.toContain('id="return"');
   });
 
+  it('the portal login page turns hostile on request, with its target written as script data, until reset', async () => {
+    const login = `${sim.urls.portal}/lcuser/login.html?redirect_url=${encodeURIComponent(`${sim.urls.web}/gamerun`)}`;
+    expect((await http(login)).text).not.toContain('<script>');
+    const target = `${sim.urls.ad}/hijacked</script>?x=1`;
+    await sim.hijackPortal(target);
+    const hostile = (await http(login)).text;
+    expect(hostile).toContain('history.replaceState');
+    expect(hostile).toContain(`var target = "${sim.urls.ad}/hijacked\\u003c/script\\u003e?x=1";`);
+    await expect(sim.hijackPortal('javascript:alert(1)')).rejects.toThrow(/http or https/);
+    await sim.reset();
+    expect((await http(login)).text).not.toContain('<script>');
+  });
+
   it.each([
     ['web', '/gamehome', '游戏官网'],
     ['web', '/gamevip', 'VIP中心'],
