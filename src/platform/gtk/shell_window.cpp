@@ -180,8 +180,10 @@ OperationResult ShellWindow::operation(std::string_view op) {
         return done();
     }
     if (op == "hide") {
+        // Shown again, it is a new window for the compositor. Told before the hide, so that the
+        // webviews' pages end up hidden by it, not visible by the end of the minimise.
+        setMinimizedUnreported(false);
         gtk_widget_hide(widget);
-        minimizedUnreported_ = false;  // shown again, it is a new window for the compositor
         return done();
     }
     if (op == "close") {
@@ -195,7 +197,7 @@ OperationResult ShellWindow::operation(std::string_view op) {
     if (op == "minimize") {
         gtk_window_iconify(window_);
         // GDK learns that a window was minimised on X11, never on Wayland.
-        if (isOnWayland(window_)) minimizedUnreported_ = true;
+        if (isOnWayland(window_)) setMinimizedUnreported(true);
         return done();
     }
     // Maximizing applies to resizable windows only: the fixed-size game windows keep their size.
@@ -267,7 +269,26 @@ gboolean ShellWindow::onWindowState(GtkWidget*, GdkEventWindowState* event, Shel
 
 void ShellWindow::onActiveChanged(GtkWindow* window, GParamSpec*, ShellWindow* self) {
     // The keyboard focus is back in the window: whoever minimized it, it is on the screen again.
-    if (gtk_window_is_active(window)) self->minimizedUnreported_ = false;
+    if (gtk_window_is_active(window)) self->setMinimizedUnreported(false);
+}
+
+void ShellWindow::setMinimizedUnreported(bool minimized) {
+    if (minimizedUnreported_ == minimized) return;
+    minimizedUnreported_ = minimized;
+    // WebKit takes a page's visibility from its window's minimised state as GDK reports it: a
+    // minimise GDK never hears of is reported to the window's webviews (and to this object)
+    // as GDK would, so that their pages go hidden, and stop drawing and animating, until it ends.
+    GdkWindow* surface = gtk_widget_get_window(GTK_WIDGET(window_));
+    if (surface == nullptr) return;
+    GdkEvent* event = gdk_event_new(GDK_WINDOW_STATE);
+    event->window_state.window = GDK_WINDOW(g_object_ref(surface));
+    event->window_state.send_event = TRUE;
+    event->window_state.changed_mask = GDK_WINDOW_STATE_ICONIFIED;
+    event->window_state.new_window_state =
+        minimized ? GdkWindowState(state_ | GDK_WINDOW_STATE_ICONIFIED) : GdkWindowState(state_ & ~GDK_WINDOW_STATE_ICONIFIED);
+    gboolean handled = FALSE;
+    g_signal_emit_by_name(window_, "window-state-event", event, &handled);
+    gdk_event_free(event);
 }
 
 void ShellWindow::watchPointer(GtkWidget* view) {

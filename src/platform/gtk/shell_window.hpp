@@ -67,6 +67,7 @@ private:
     bool offerCloseToSubscribers();
     bool startDragging();
     bool isMinimized() const;
+    void setMinimizedUnreported(bool minimized);
     bool isMaximized() const;
 
     GtkShell& shell_;
