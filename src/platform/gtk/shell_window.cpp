@@ -65,6 +65,7 @@ ShellWindow::ShellWindow(GtkShell& shell, const config::WindowSettings& settings
 }
 
 ShellWindow::~ShellWindow() {
+    if (coverCheck_ != 0) g_source_remove(coverCheck_);
     g_signal_handlers_disconnect_by_data(window_, this);
     g_signal_handlers_disconnect_by_data(overlay_, this);
     for (auto& view : views_) g_signal_handlers_disconnect_by_data(view->widget(), this);
@@ -100,6 +101,8 @@ void ShellWindow::addChildView(std::unique_ptr<PageView> view, const bridge::Chi
                                 static_cast<int>(std::lround(placement.height)));
     gtk_overlay_add_overlay(overlay_, widget);
     watchPointer(widget);
+    g_signal_connect(widget, "size-allocate", G_CALLBACK(onChildPlaced), this);
+    g_signal_connect(widget, "notify::visible", G_CALLBACK(onChildShownOrHidden), this);
     gtk_widget_show(widget);
     view->load(placement.url);
     views_.push_back(std::move(view));
@@ -122,6 +125,7 @@ bool ShellWindow::removeChildView(std::string_view label) {
         gtk_container_remove(GTK_CONTAINER(overlay_), (*it)->widget());
         shell_.dispatcher().dropPage((*it)->label());
         views_.erase(it);
+        scheduleCoverCheck();
         return true;
     }
     return false;
@@ -251,6 +255,7 @@ gboolean ShellWindow::onDeleteEvent(GtkWidget*, GdkEvent*, ShellWindow* self) {
 }
 
 void ShellWindow::onSizeAllocate(GtkWidget*, GdkRectangle*, ShellWindow* self) {
+    self->scheduleCoverCheck();
     const auto size = self->innerPhysicalSize();
     if (self->lastReportedSize_ && self->lastReportedSize_->width == size.width &&
         self->lastReportedSize_->height == size.height) {
@@ -260,6 +265,43 @@ void ShellWindow::onSizeAllocate(GtkWidget*, GdkRectangle*, ShellWindow* self) {
     self->lastReportedSize_ = size;
     // The first allocation is the window's initial size, not a change.
     if (!first) self->shell_.notifyWindow(self->label(), bridge::kWindowResized, sizeJson(size));
+}
+
+void ShellWindow::onChildPlaced(GtkWidget*, GdkRectangle*, ShellWindow* self) { self->scheduleCoverCheck(); }
+void ShellWindow::onChildShownOrHidden(GtkWidget*, GParamSpec*, ShellWindow* self) { self->scheduleCoverCheck(); }
+
+// Checked once the allocations are done, outside the allocation that changed them.
+void ShellWindow::scheduleCoverCheck() {
+    if (coverCheck_ != 0) return;
+    coverCheck_ = g_idle_add(
+        [](gpointer data) {
+            auto* self = static_cast<ShellWindow*>(data);
+            self->coverCheck_ = 0;
+            self->updateMainViewCover();
+            return G_SOURCE_REMOVE;
+        },
+        this);
+}
+
+void ShellWindow::updateMainViewCover() {
+    GtkAllocation area;
+    gtk_widget_get_allocation(GTK_WIDGET(overlay_), &area);
+    bool covered = false;
+    for (auto it = views_.begin() + 1; it < views_.end() && !covered; ++it) {
+        GtkWidget* child = (*it)->widget();
+        if (!gtk_widget_get_visible(child)) continue;
+        // A child is placed by its margins from the window's top left, and sized by allocation.
+        GtkAllocation box;
+        gtk_widget_get_allocation(child, &box);
+        covered = gtk_widget_get_margin_start(child) <= 0 && gtk_widget_get_margin_top(child) <= 0 &&
+                  box.width >= area.width && box.height >= area.height;
+    }
+    // A window's own page behind a child webview that covers it all (the game window's page
+    // behind the game) is seen by nobody: out of the window, it is neither drawn when the child
+    // draws nor asked to draw itself, and its page counts as hidden. Its script runs on.
+    GtkWidget* main = mainView().widget();
+    if (static_cast<bool>(gtk_widget_get_child_visible(main)) == !covered) return;
+    gtk_widget_set_child_visible(main, covered ? FALSE : TRUE);
 }
 
 gboolean ShellWindow::onWindowState(GtkWidget*, GdkEventWindowState* event, ShellWindow* self) {
