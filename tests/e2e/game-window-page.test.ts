@@ -2,7 +2,6 @@
 // window nobody sees that page, so the shell takes it out of the window (it is not drawn when the
 // game draws, and counts as hidden) and puts it back as soon as any of it shows. Its script runs
 // on either way: it still answers the window's close request.
-import { expect } from 'vitest';
 import { cancelExit } from './support/exitWindow.ts';
 import { enterGame, useGamePage } from './support/game.ts';
 import { journey, useSimulator } from './support/journey.ts';
