@@ -109,8 +109,8 @@ int showPage(const char* address) {
 
 int main(int argc, char** argv) {
     const bool slide = argc == 3 && std::string(argv[2]) == "--slide";
-    const bool page = argc == 3 && std::string(argv[1]) == "--page";
-    if (argc != 2 && !slide && !page) {
+    const bool pageOnly = argc == 3 && std::string(argv[1]) == "--page";
+    if (argc != 2 && !slide && !pageOnly) {
         std::fprintf(stderr,
                      "usage: %s <address to post to once the page has loaded> [--slide]\n"
                      "       %s --page <address>\n",
@@ -118,7 +118,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     gtk_init(&argc, &argv);
-    if (page) return showPage(argv[2]);
+    if (pageOnly) return showPage(argv[2]);
 
     // A no-cors POST goes out without a preflight: the first request the runner sees is this one.
     static const std::string page =
