@@ -15,7 +15,8 @@ export default defineConfig({
   plugins: [preact()],
   define: { __HXQD_SETTINGS__: JSON.stringify(loadSettings()), __HXQD_IDENTITY__: JSON.stringify(loadIdentity()) },
   server: { port: 1420, strictPort: true, host: 'localhost' },
-  // One style sheet for every view, linked from the index page's head (the views' script is a
-  // file of its own that the small entry loads: src/main.tsx).
-  build: { outDir, emptyOutDir: true, assetsInlineLimit: 0, cssCodeSplit: false, modulePreload: false },
+  // The index page's head links the one style sheet every page needs (the base look, imported by
+  // the entry); each view's own rules come with its script, which the small entry loads for the
+  // one view its window shows (src/main.tsx, src/app/viewTable.ts).
+  build: { outDir, emptyOutDir: true, assetsInlineLimit: 0, modulePreload: false },
 });

@@ -16,11 +16,12 @@ import { parseArgs, promisify } from 'node:util';
 import { startSimulator, type Simulator } from '../tools/platform-sim/client.ts';
 import { repoRoot } from '../tools/settings.ts';
 import { freshProfile, type Profile } from '../tests/e2e/support/program.ts';
-import { drivenRun, type DrivenRun } from './support/driven.ts';
-import { cpuSecondsBetween, cpuTicks, memoryOf, processTree, stop, timedRun, type Memory } from './support/processes.ts';
+import { drivenRun } from './support/driven.ts';
+import { cpuReadings, cpuSecondsByProcess, memoryOf, processTree, stop, timedRun, type Memory } from './support/processes.ts';
 import { servingRatio, type ServingTimes } from './support/serving.ts';
 import { shippedSizes } from './support/sizes.ts';
-import { startLauncher, startReference, type Started } from './support/starts.ts';
+import { startGameWindow, startLauncher, startReference, startReferencePage, type Started } from './support/starts.ts';
+import type { SlideFrames } from './support/carousel.ts';
 import { median, table, type Figure } from './support/stats.ts';
 
 const { values: options } = parseArgs({
@@ -54,16 +55,25 @@ interface Run {
   memory: Memory;
   /** Processor time of the process tree over the idle window ÷ the window's length. */
   idleShare: number;
+  /** Each process's share over the idle window, for the log. */
+  idleByProcess: string;
 }
 
 interface Round {
   reference: Run;
   /** The reference sliding a box as the launcher's carousel does (idle CPU only). */
   referenceSliding: Run;
+  /** The launcher, shown with its carousel playing. */
   program: Run;
+  /** The same launcher, minimised (its memory is the shown launcher's, read before). */
+  launcherMinimised: Run;
+  /** The reference showing the stand-in game page, as the game window's game view does. */
+  referencePage: Run;
+  /** The program's game window on the stand-in game page (the program, not the automation build). */
+  gameWindow: Run;
   secondLaunchMs: number;
   librariesOnlyMs: number;
-  driven: DrivenRun;
+  slide: SlideFrames;
   serving: ServingTimes;
 }
 
@@ -72,31 +82,51 @@ async function parkPointer(): Promise<void> {
   await exec('xdotool', ['mousemove', '0', '0']);
 }
 
-async function idleShare(pid: number): Promise<number> {
+async function idleShare(pid: number): Promise<{ share: number; byProcess: string }> {
   await parkPointer();
-  const before = cpuTicks(pid);
+  const before = cpuReadings(pid);
   const began = process.hrtime.bigint();
   await sleep(IDLE_MS);
-  const after = cpuTicks(pid);
+  const after = cpuReadings(pid);
   const seconds = Number(process.hrtime.bigint() - began) / 1e9;
-  return cpuSecondsBetween(before, after) / seconds;
+  const shares = cpuSecondsByProcess(before, after);
+  return {
+    share: shares.reduce((sum, p) => sum + p.seconds, 0) / seconds,
+    byProcess: shares.map((p) => `${p.name} ${((100 * p.seconds) / seconds).toFixed(2)}`).join(', '),
+  };
 }
 
-async function measure(start: (profile: Profile) => Promise<Started>, also?: (profile: Profile, pid: number) => Promise<void>): Promise<Run> {
-  const profile = freshProfile();
+/** Minimises every window of the process, as the player does from the launcher's own button. */
+async function minimiseWindowsOf(pid: number): Promise<void> {
+  const { stdout } = await exec('xdotool', ['search', '--onlyvisible', '--pid', String(pid)]).catch(() => ({ stdout: '' }));
+  const windows = stdout.split('\n').filter(Boolean);
+  if (windows.length === 0) throw new Error(`the program (pid ${pid}) shows no window to minimise`);
+  for (const id of windows) await exec('xdotool', ['windowminimize', '--sync', id]);
+}
+
+/**
+ * Starts a program in a profile (a fresh one unless given, then removed), lets it settle, reads
+ * its memory and its idle processor time, then runs `also` on it before stopping it.
+ */
+async function measure(
+  start: (profile: Profile) => Promise<Started>,
+  options: { profile?: Profile; also?: (profile: Profile, started: Started, run: Run) => Promise<void> } = {},
+): Promise<Run> {
+  const profile = options.profile ?? freshProfile();
   try {
     const started = await start(profile);
     try {
       await sleep(SETTLE_MS);
       const memory = memoryOf(processTree(started.child.pid!));
       const idle = await idleShare(started.child.pid!);
-      await also?.(profile, started.child.pid!);
-      return { firstRequestMs: started.firstRequestMs, memory, idleShare: idle };
+      const run = { firstRequestMs: started.firstRequestMs, memory, idleShare: idle.share, idleByProcess: idle.byProcess };
+      await options.also?.(profile, started, run);
+      return run;
     } finally {
       await stop(started.child);
     }
   } finally {
-    await profile.remove();
+    if (!options.profile) await profile.remove();
   }
 }
 
@@ -122,13 +152,20 @@ async function secondLaunches(profile: Profile, pid: number): Promise<{ secondLa
 
 async function round(sim: Simulator, index: number): Promise<Round> {
   let handover = { secondLaunchMs: NaN, librariesOnlyMs: NaN };
+  let launcherMinimised: Run | undefined;
   const runReference = () => measure((profile) => startReference(REFERENCE, profile));
   const runReferenceSliding = () => measure((profile) => startReference(REFERENCE, profile, ['--slide']));
   const runProgram = () =>
-    measure(
-      (profile) => startLauncher(PROGRAM, profile, sim),
-      async (profile, pid) => void (handover = await secondLaunches(profile, pid)),
-    );
+    measure((profile) => startLauncher(PROGRAM, profile, sim), {
+      also: async (profile, started, shown) => {
+        handover = await secondLaunches(profile, started.child.pid!);
+        // Then the same launcher minimised, as a player leaves it while doing something else.
+        await minimiseWindowsOf(started.child.pid!);
+        await sleep(SETTLE_MS);
+        const idle = await idleShare(started.child.pid!);
+        launcherMinimised = { ...shown, idleShare: idle.share, idleByProcess: idle.byProcess };
+      },
+    });
   // Alternate which goes first, so that neither always meets the machine in the same state.
   let reference: Run;
   let referenceSliding: Run;
@@ -142,25 +179,43 @@ async function round(sim: Simulator, index: number): Promise<Round> {
     referenceSliding = await runReferenceSliding();
     reference = await runReference();
   }
-  const drivenProfile = freshProfile();
-  let driven: DrivenRun;
+
+  // A sign-in remembered in the profile: the program started again there opens its game window.
+  const signedIn = freshProfile();
+  let slide: SlideFrames;
+  let referencePage: Run;
+  let gameWindow: Run;
   try {
-    driven = await drivenRun(drivenProfile, sim, SETTLE_MS);
+    const driven = await drivenRun(signedIn, sim);
+    slide = driven.slide;
+    const runReferencePage = () => measure((profile) => startReferencePage(REFERENCE, profile, sim, driven.gamePage));
+    const runGameWindow = () => measure((profile) => startGameWindow(PROGRAM, profile, sim), { profile: signedIn });
+    if (index % 2 === 1) {
+      referencePage = await runReferencePage();
+      gameWindow = await runGameWindow();
+    } else {
+      gameWindow = await runGameWindow();
+      referencePage = await runReferencePage();
+    }
   } finally {
-    await drivenProfile.remove();
+    await signedIn.remove();
   }
   const serving = await servingRatio(SERVING, SERVING_MIN_SECONDS);
-  return { reference, referenceSliding, program, ...handover, driven, serving };
+  return { reference, referenceSliding, program, launcherMinimised: launcherMinimised!, referencePage, gameWindow, ...handover, slide, serving };
 }
 
 function describe(r: Round, index: number): string {
+  const run = (what: string, p: Run, withStart = true) =>
+    `  ${what}: ${withStart ? `first request ${p.firstRequestMs} ms, ` : ''}PSS ${p.memory.pssMiB.toFixed(0)} MiB (${p.memory.byProcess}), idle ${(100 * p.idleShare).toFixed(2)} % (${p.idleByProcess})`;
   return [
     `round ${index}:`,
-    `  reference: first request ${r.reference.firstRequestMs} ms, PSS ${r.reference.memory.pssMiB.toFixed(0)} MiB, idle ${(100 * r.reference.idleShare).toFixed(1)} % (${r.reference.memory.byProcess})`,
-    `  reference sliding a box: idle ${(100 * r.referenceSliding.idleShare).toFixed(1)} %`,
-    `  program:   first request ${r.program.firstRequestMs} ms, PSS ${r.program.memory.pssMiB.toFixed(0)} MiB, idle ${(100 * r.program.idleShare).toFixed(1)} % (${r.program.memory.byProcess})`,
-    `  game window PSS ${r.driven.gameWindow.pssMiB.toFixed(0)} MiB (${r.driven.gameWindow.byProcess})`,
-    `  carousel slide: ${r.driven.slide.frames} moves in ${r.driven.slide.durationMs.toFixed(0)} ms, longest time without a move ${r.driven.slide.longestGapMs.toFixed(1)} ms`,
+    run('reference', r.reference),
+    `  reference sliding a box: idle ${(100 * r.referenceSliding.idleShare).toFixed(2)} % (${r.referenceSliding.idleByProcess})`,
+    run('launcher', r.program),
+    `  launcher minimised: idle ${(100 * r.launcherMinimised.idleShare).toFixed(2)} % (${r.launcherMinimised.idleByProcess})`,
+    run('reference on the game page', r.referencePage, false),
+    run('game window', r.gameWindow, false),
+    `  carousel slide: ${r.slide.frames} moves in ${r.slide.durationMs.toFixed(0)} ms, longest time without a move ${r.slide.longestGapMs.toFixed(1)} ms`,
     `  second launch ${r.secondLaunchMs.toFixed(1)} ms, libraries only ${r.librariesOnlyMs.toFixed(1)} ms`,
     `  serving ${r.serving.serveUs.toFixed(0)} µs, plain brotli ${r.serving.plainUs.toFixed(0)} µs (into warm buffers ${r.serving.warmUs.toFixed(0)} µs)`,
   ].join('\n');
@@ -179,14 +234,23 @@ function figures(rounds: Round[]): Figure[] {
       values: prog.map((p) => p.idleShare),
       atMost: 0.03,
       digits: 3,
-      context: `program ${m(prog.map((p) => 100 * p.idleShare), 1)} % of one core; reference (still page) ${m(ref.map((p) => 100 * p.idleShare), 1)} %`,
+      context: `program ${m(prog.map((p) => 100 * p.idleShare), 2)} % of one core; reference (still page) ${m(ref.map((p) => 100 * p.idleShare), 2)} %`,
     },
     {
       name: 'idle CPU beside a bare webview sliding the same box',
       measure: 'program ÷ sliding reference',
       values: rounds.map((r) => r.program.idleShare / r.referenceSliding.idleShare),
+      atMost: 1.3,
       digits: 2,
-      context: `reference sliding a 330 × 192 box every 3000 ms (500 ms ease, not composited) ${m(rounds.map((r) => 100 * r.referenceSliding.idleShare), 1)} % of one core`,
+      context: `reference sliding a 330 × 192 box every 3000 ms (500 ms ease, not composited) ${m(rounds.map((r) => 100 * r.referenceSliding.idleShare), 2)} % of one core`,
+    },
+    {
+      name: 'idle CPU, launcher minimised',
+      measure: 'program ÷ reference (still page)',
+      values: rounds.map((r) => r.launcherMinimised.idleShare / r.reference.idleShare),
+      atMost: 1.5,
+      digits: 2,
+      context: `launcher minimised ${m(rounds.map((r) => 100 * r.launcherMinimised.idleShare), 2)} % of one core, reference (still page, shown) ${m(ref.map((p) => 100 * p.idleShare), 2)} %`,
     },
     {
       name: 'memory (PSS), launcher settled',
@@ -197,11 +261,20 @@ function figures(rounds: Round[]): Figure[] {
       context: `program ${m(prog.map((p) => p.memory.pssMiB))} MiB, reference ${m(ref.map((p) => p.memory.pssMiB))} MiB`,
     },
     {
-      name: 'memory (PSS), game window on the stand-in game page',
-      measure: 'program ÷ reference',
-      values: rounds.map((r) => r.driven.gameWindow.pssMiB / r.reference.memory.pssMiB),
+      name: 'idle CPU, game window on the still stand-in game page',
+      measure: 'program ÷ reference on that page',
+      values: rounds.map((r) => r.gameWindow.idleShare / r.referencePage.idleShare),
+      atMost: 1.15,
       digits: 2,
-      context: `program ${m(rounds.map((r) => r.driven.gameWindow.pssMiB))} MiB (automation build)`,
+      context: `game window ${m(rounds.map((r) => 100 * r.gameWindow.idleShare), 2)} % of one core, bare webview showing the same page (1440 × 700, media allowed to start) ${m(rounds.map((r) => 100 * r.referencePage.idleShare), 2)} %`,
+    },
+    {
+      name: 'memory (PSS), game window on the stand-in game page',
+      measure: 'program ÷ reference on that page',
+      values: rounds.map((r) => r.gameWindow.memory.pssMiB / r.referencePage.memory.pssMiB),
+      atMost: 1.12,
+      digits: 2,
+      context: `game window ${m(rounds.map((r) => r.gameWindow.memory.pssMiB))} MiB, bare webview showing the same page ${m(rounds.map((r) => r.referencePage.memory.pssMiB))} MiB`,
     },
     {
       name: 'start to first request',
@@ -230,14 +303,14 @@ function figures(rounds: Round[]): Figure[] {
     {
       name: 'carousel: frames that moved the pictures during one 500 ms slide',
       measure: 'frames',
-      values: rounds.map((r) => r.driven.slide.frames),
+      values: rounds.map((r) => r.slide.frames),
       digits: 0,
-      context: `slide from last still frame to first still frame ${m(rounds.map((r) => r.driven.slide.durationMs))} ms (automation build)`,
+      context: `slide from last still frame to first still frame ${m(rounds.map((r) => r.slide.durationMs))} ms (automation build)`,
     },
     {
       name: 'carousel: longest time without a move during the slide',
       measure: 'ms',
-      values: rounds.map((r) => r.driven.slide.longestGapMs),
+      values: rounds.map((r) => r.slide.longestGapMs),
       digits: 1,
     },
     ...sizes.map((s) => ({ name: `${s.what} size`, measure: 'bytes', values: [s.bytes], atMost: s.budget, digits: 0 })),

@@ -4,10 +4,15 @@
 // given as the first argument, which is how the benchmark runner sees that the page is up.
 //
 //   hxqd-bench-reference http://127.0.0.1:<port>/loaded [--slide]
+//   hxqd-bench-reference --page <address>
 //
 // With --slide the page instead shows two 330 x 192 pictures in a 330 x 192 box and slides the next
 // one in every 3000 ms with a 500 ms ease transition, as the launcher's carousel does, drawn without
 // compositing as the launcher is: what the webview itself costs for that motion.
+//
+// With --page the window is the game window's size (1440 x 700, with the system frame) and its one
+// webview shows the given page as the game window's game view does (media may start without a
+// gesture), with nothing around it: what a webview alone costs for the game page.
 //
 // It ends when its window is closed or on SIGTERM.
 
@@ -75,15 +80,45 @@ constexpr const char* kSlidingBox = R"(
   setTimeout(move, 3000);
 </script>)";
 
+// A window of the game window's size whose one webview shows `address`; media may start at once.
+int showPage(const char* address) {
+    WebKitWebContext* context = webkit_web_context_new();
+    webkit_web_context_set_sandbox_enabled(context, TRUE);
+    WebKitWebsitePolicies* policies = webkit_website_policies_new_with_policies("autoplay", WEBKIT_AUTOPLAY_ALLOW, nullptr);
+
+    GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    gtk_window_set_default_size(GTK_WINDOW(window), 1440, 700);
+    gtk_window_set_resizable(GTK_WINDOW(window), FALSE);
+    gtk_window_set_position(GTK_WINDOW(window), GTK_WIN_POS_CENTER);
+    g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
+
+    GtkWidget* view = GTK_WIDGET(
+        g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "website-policies", policies, nullptr));
+    gtk_widget_set_size_request(view, 1440, 700);
+    gtk_container_add(GTK_CONTAINER(window), view);
+    webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view), address);
+    gtk_widget_show_all(window);
+
+    gtk_main();
+    g_object_unref(policies);
+    g_object_unref(context);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     const bool slide = argc == 3 && std::string(argv[2]) == "--slide";
-    if (argc != 2 && !slide) {
-        std::fprintf(stderr, "usage: %s <address to post to once the page has loaded> [--slide]\n", argv[0]);
+    const bool pageOnly = argc == 3 && std::string(argv[1]) == "--page";
+    if (argc != 2 && !slide && !pageOnly) {
+        std::fprintf(stderr,
+                     "usage: %s <address to post to once the page has loaded> [--slide]\n"
+                     "       %s --page <address>\n",
+                     argv[0], argv[0]);
         return 2;
     }
     gtk_init(&argc, &argv);
+    if (pageOnly) return showPage(argv[2]);
 
     // A no-cors POST goes out without a preflight: the first request the runner sees is this one.
     static const std::string page =

@@ -1,7 +1,7 @@
-// The figures that need a player's input or a look inside a page: the launcher's carousel slide
-// (frame by frame) and the program with its game window open on the simulator's stand-in game
-// page. This start is the automation build driven by WebKit's own driver, as in the player
-// journeys; the driver is a process of its own and is not counted.
+// What needs a player's input or a look inside a page: the launcher's carousel slide (frame by
+// frame), and a sign-in that the profile remembers, so that the program started again in that
+// profile opens its game window by itself (measured without the driver: bench/run.ts). This start
+// is the automation build driven by WebKit's own driver, as in the player journeys.
 import { execFile } from 'node:child_process';
 import { promisify } from 'node:util';
 import type { Simulator } from '../../tools/platform-sim/client.ts';
@@ -11,16 +11,17 @@ import { LAUNCHER_LABEL, signIn } from '../../tests/e2e/support/launcher.ts';
 import { isGamePage } from '../../tests/e2e/support/game.ts';
 import { waitFor } from '../../tests/e2e/support/wait.ts';
 import { recordSlide, type SlideFrames } from './carousel.ts';
-import { memoryOf, processTree, type Memory } from './processes.ts';
 
 const exec = promisify(execFile);
 
 export interface DrivenRun {
   slide: SlideFrames;
-  gameWindow: Memory;
+  /** The address of the game page the game window showed (the stand-in game, with this sign-in). */
+  gamePage: string;
 }
 
-export async function drivenRun(profile: Profile, sim: Simulator, settleMs: number): Promise<DrivenRun> {
+/** Records a slide, then signs in with "记住登录状态" ticked and waits for the game page; the profile keeps the session. */
+export async function drivenRun(profile: Profile, sim: Simulator): Promise<DrivenRun> {
   const player = new Player(await startProgram(profile));
   try {
     await player.usePage(LAUNCHER_LABEL);
@@ -30,13 +31,12 @@ export async function drivenRun(profile: Profile, sim: Simulator, settleMs: numb
     await exec('xdotool', ['mousemove', '0', '0']); // the carousel pauses under the pointer
     const slide = await recordSlide(player);
 
-    await signIn(player, { username: `bench${Date.now() % 1e9}`, password: 'bench2026x', remember: false });
-    await player.usePageWhere('the stand-in game page', (page) => isGamePage(sim, page.url), { timeoutMs: 30_000 });
+    await signIn(player, { username: `bench${Date.now() % 1e9}`, password: 'bench2026x', remember: true });
+    const game = await player.usePageWhere('the stand-in game page', (page) => isGamePage(sim, page.url), { timeoutMs: 30_000 });
     await waitFor('the game page to finish loading', () =>
       player.session.execute<boolean>('return document.readyState === "complete"'),
     );
-    await new Promise((done) => setTimeout(done, settleMs));
-    return { slide, gameWindow: memoryOf(processTree(player.pid)) };
+    return { slide, gamePage: game.url };
   } finally {
     await player.run.stop();
   }

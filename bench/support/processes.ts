@@ -64,21 +64,76 @@ export function memoryOf(pids: number[]): Memory {
   return { pssMiB: pssKiB / 1024, rssMiB: rssKiB / 1024, byProcess: shares.join(', ') };
 }
 
-/** Processor time (user and system) used so far by the process tree under `root`, per process. */
-export function cpuTicks(root: number): Map<number, number> {
-  const ticks = new Map<number, number>();
-  for (const pid of processTree(root)) {
-    const stat = statOf(pid);
-    if (stat) ticks.set(pid, stat.ticks);
-  }
-  return ticks;
+/**
+ * One reading of a process's processor time (user and system): in clock ticks from its stat,
+ * which count every thread it has had, and in nanoseconds per thread still running, which are
+ * exact. An idle webview uses a few ticks in a whole idle window, so the exact count is what
+ * tells two idle programs apart.
+ */
+export interface CpuReading {
+  name: string;
+  ticks: number;
+  /** Nanoseconds on the processor so far, per thread id. */
+  threadNs: Map<number, number>;
 }
 
-/** Processor seconds the tree used between two readings; processes that came later count from 0. */
-export function cpuSecondsBetween(before: Map<number, number>, after: Map<number, number>): number {
-  let ticks = 0;
-  for (const [pid, now] of after) ticks += now - (before.get(pid) ?? 0);
-  return ticks / TICKS_PER_SECOND;
+function threadTimes(pid: number): Map<number, number> {
+  const times = new Map<number, number>();
+  try {
+    for (const tid of readdirSync(`/proc/${pid}/task`)) {
+      try {
+        times.set(Number(tid), Number(readFileSync(`/proc/${pid}/task/${tid}/schedstat`, 'utf8').split(' ')[0]));
+      } catch {
+        // the thread ended meanwhile
+      }
+    }
+  } catch {
+    // the process ended meanwhile
+  }
+  return times;
+}
+
+/** Processor time used so far by every process of the tree under `root`. */
+export function cpuReadings(root: number): Map<number, CpuReading> {
+  const readings = new Map<number, CpuReading>();
+  for (const pid of processTree(root)) {
+    const stat = statOf(pid);
+    if (!stat) continue;
+    let name = '?';
+    try {
+      name = readFileSync(`/proc/${pid}/comm`, 'utf8').trim();
+    } catch {
+      // gone meanwhile
+    }
+    readings.set(pid, { name, ticks: stat.ticks, threadNs: threadTimes(pid) });
+  }
+  return readings;
+}
+
+/**
+ * Processor seconds one process used between two readings (absent before: it started since).
+ * The threads' exact times, unless the ticks tell more than their rounding allows: then a thread
+ * ended in between, with time of its own, and the ticks are the better count.
+ */
+export function processSeconds(before: CpuReading | undefined, after: CpuReading): number {
+  const tickSeconds = (after.ticks - (before?.ticks ?? 0)) / TICKS_PER_SECOND;
+  let ns = 0;
+  for (const [tid, now] of after.threadNs) ns += now - (before?.threadNs.get(tid) ?? 0);
+  const exactSeconds = ns / 1e9;
+  return tickSeconds - exactSeconds > 1.1 / TICKS_PER_SECOND ? tickSeconds : exactSeconds;
+}
+
+export interface ProcessShare {
+  pid: number;
+  name: string;
+  seconds: number;
+}
+
+/** Processor seconds each process of the tree used between two readings, in process id order. */
+export function cpuSecondsByProcess(before: Map<number, CpuReading>, after: Map<number, CpuReading>): ProcessShare[] {
+  return [...after]
+    .sort(([a], [b]) => a - b)
+    .map(([pid, reading]) => ({ pid, name: reading.name, seconds: processSeconds(before.get(pid), reading) }));
 }
 
 export function ended(child: ChildProcess): Promise<void> {

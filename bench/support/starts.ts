@@ -80,3 +80,59 @@ export async function startLauncher(binary: string, profile: Profile, sim: Simul
     throw error;
   }
 }
+
+/** Waits until the simulator has received a request that `test` picks since `since`. */
+async function requestArrived(
+  sim: Simulator,
+  since: number,
+  test: (request: { host: string; path: string }) => boolean,
+  child: ChildProcess,
+  what: string,
+): Promise<number> {
+  const deadline = Date.now() + 30_000;
+  while (Date.now() < deadline && child.exitCode === null && child.signalCode === null) {
+    const found = (await sim.requests({ since })).find(test);
+    if (found) return Date.parse(found.time);
+    await sleep(10);
+  }
+  throw new Error(`${what} within 30 s`);
+}
+
+const isGameRun = (request: { host: string; path: string }) => request.host === 'web' && request.path === '/gamerun';
+
+/**
+ * Starts the program in a profile that remembers a sign-in: its launcher signs in by itself and
+ * opens the game window. Resolves once the game window's page has asked for the game page.
+ */
+export async function startGameWindow(binary: string, profile: Profile, sim: Simulator): Promise<Started> {
+  const since = Math.max(0, ...(await sim.requests()).map((r) => r.seq));
+  const startedAt = Date.now();
+  const child = spawn(binary, [], { env: { ...process.env, ...profile.env }, stdio: 'ignore' });
+  try {
+    const at = await Promise.race([
+      requestArrived(sim, since, isGameRun, child, 'the game window did not ask for the game page'),
+      exitedEarly(child, 'the program'),
+    ]);
+    return { child, firstRequestMs: at - startedAt };
+  } catch (error) {
+    child.kill('SIGKILL');
+    throw error;
+  }
+}
+
+/** Starts the reference showing a page of the simulator (the game page); resolves once it has asked for it. */
+export async function startReferencePage(binary: string, profile: Profile, sim: Simulator, address: string): Promise<Started> {
+  const since = Math.max(0, ...(await sim.requests()).map((r) => r.seq));
+  const startedAt = Date.now();
+  const child = spawn(binary, ['--page', address], { env: { ...process.env, ...profile.env }, stdio: 'ignore' });
+  try {
+    const at = await Promise.race([
+      requestArrived(sim, since, isGameRun, child, 'the reference did not ask for the game page'),
+      exitedEarly(child, 'the reference'),
+    ]);
+    return { child, firstRequestMs: at - startedAt };
+  } catch (error) {
+    child.kill('SIGKILL');
+    throw error;
+  }
+}

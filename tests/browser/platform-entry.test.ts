@@ -1,10 +1,13 @@
 // The index page and the view choice in a real browser, with the recording fake bridge.
-import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { existsSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { createServer } from 'node:http';
+import type { AddressInfo } from 'node:net';
 import { tmpdir } from 'node:os';
-import { join, resolve } from 'node:path';
+import { extname, join, normalize, resolve } from 'node:path';
 import { build } from 'vite';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { repoRoot } from '../../tools/settings.ts';
+import { fakeBridgeScript } from '../../web/src/testing/fakeBridge.ts';
 import { startFrontEnd, type FrontEnd } from './support/frontEnd.ts';
 
 let fe: FrontEnd;
@@ -106,20 +109,78 @@ describe('what a page asks for first', () => {
 });
 
 describe('built index page', () => {
-  it('loads the module script before the style sheet, both under /assets/', { timeout: 120_000 }, async () => {
-    const outDir = mkdtempSync(join(tmpdir(), 'hxqd-dist-'));
+  let outDir: string;
+  beforeAll(async () => {
+    outDir = mkdtempSync(join(tmpdir(), 'hxqd-dist-'));
+    await build({ configFile: resolve(repoRoot, 'vite.config.ts'), logLevel: 'warn', build: { outDir, emptyOutDir: true } });
+  }, 120_000);
+  afterAll(() => rmSync(outDir, { recursive: true, force: true }));
+
+  it('loads the module script before the style sheet, both under /assets/', () => {
+    const head = readFileSync(join(outDir, 'index.html'), 'utf8').split('</head>')[0];
+    const script = head.search(/<script type="module"[^>]* src="\/assets\/[^"]+\.js"/);
+    const sheet = head.search(/<link rel="stylesheet"[^>]* href="\/assets\/[^"]+\.css"/);
+    expect(script).toBeGreaterThan(0);
+    expect(sheet).toBeGreaterThan(script);
+    expect(head.match(/<script/g)).toHaveLength(1);
+    expect(head.match(/rel="stylesheet"/g)).toHaveLength(1);
+    expect(readFileSync(join(outDir, 'brenn.svg'), 'utf8')).toMatch(/^<svg/);
+  });
+
+  /** What a window's page fetched from the built front end until its view had drawn: path and bytes. */
+  async function builtPageLoads(label: string, drawn: string): Promise<Map<string, number>> {
+    const server = await serveFolder(outDir);
+    const context = await fe.browser.newContext({ viewport: { width: 900, height: 700 } });
     try {
-      await build({ configFile: resolve(repoRoot, 'vite.config.ts'), logLevel: 'warn', build: { outDir, emptyOutDir: true } });
-      const head = readFileSync(join(outDir, 'index.html'), 'utf8').split('</head>')[0];
-      const script = head.search(/<script type="module"[^>]* src="\/assets\/[^"]+\.js"/);
-      const sheet = head.search(/<link rel="stylesheet"[^>]* href="\/assets\/[^"]+\.css"/);
-      expect(script).toBeGreaterThan(0);
-      expect(sheet).toBeGreaterThan(script);
-      expect(head.match(/<script/g)).toHaveLength(1);
-      expect(head.match(/rel="stylesheet"/g)).toHaveLength(1);
-      expect(readFileSync(join(outDir, 'brenn.svg'), 'utf8')).toMatch(/^<svg/);
+      const page = await context.newPage();
+      await page.addInitScript(fakeBridgeScript({ windowLabel: label }));
+      const fetched = new Map<string, number>();
+      page.on('requestfinished', async (request) => {
+        const url = new URL(request.url());
+        if (url.origin === server.origin) fetched.set(url.pathname, (await request.sizes()).responseBodySize);
+      });
+      await page.goto(`${server.origin}/index.html`);
+      await page.waitForSelector(drawn);
+      await page.waitForLoadState('networkidle');
+      return fetched;
     } finally {
-      rmSync(outDir, { recursive: true, force: true });
+      await context.close();
+      await server.close();
     }
+  }
+
+  it('gives each window only its own view: the game window gets no launcher or exit code, style rules or pictures', { timeout: 60_000 }, async () => {
+    const launcher = await builtPageLoads('login', '.container .footer');
+    const exit = await builtPageLoads('exit', '.page');
+    const game = await builtPageLoads('webview', '.h-screen > .h-full');
+    const only = (loads: Map<string, number>, others: Map<string, number>[]) =>
+      [...loads.keys()].filter((path) => path.startsWith('/assets/') && others.every((other) => !other.has(path)));
+    // Something of its own for every view; nothing of the game window's is a picture or a style
+    // sheet of another view.
+    expect(only(launcher, [exit, game]).length).toBeGreaterThan(0);
+    expect(only(exit, [launcher, game]).length).toBeGreaterThan(0);
+    const gameFiles = [...game.keys()];
+    expect(gameFiles.filter((path) => /\.(png|jpe?g|webp|gif)$/.test(path))).toEqual([]);
+    expect(gameFiles.filter((path) => path.startsWith('/assets/') && (only(launcher, [game]).includes(path) || only(exit, [game]).includes(path)))).toEqual([]);
+    // Of the launcher's script, the game window's page loads less than a third.
+    const scriptBytes = (loads: Map<string, number>) =>
+      [...loads].filter(([path]) => path.endsWith('.js')).reduce((sum, [, bytes]) => sum + bytes, 0);
+    expect(scriptBytes(game)).toBeLessThan(scriptBytes(launcher) / 3);
   });
 });
+
+/** A plain static file server of a folder on a free loopback port. */
+async function serveFolder(folder: string): Promise<{ origin: string; close(): Promise<void> }> {
+  const types: Record<string, string> = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.png': 'image/png', '.svg': 'image/svg+xml' };
+  const server = createServer((request, response) => {
+    const path = new URL(request.url ?? '/', 'http://localhost').pathname;
+    const file = join(folder, normalize(path === '/' ? '/index.html' : path));
+    if (!file.startsWith(folder) || !existsSync(file)) return void response.writeHead(404).end();
+    response.writeHead(200, { 'content-type': types[extname(file)] ?? 'application/octet-stream' }).end(readFileSync(file));
+  });
+  await new Promise<void>((done) => server.listen(0, '127.0.0.1', done));
+  return {
+    origin: `http://127.0.0.1:${(server.address() as AddressInfo).port}`,
+    close: () => new Promise((done) => server.close(() => done())),
+  };
+}

@@ -70,6 +70,7 @@ ShellWindow::ShellWindow(GtkShell& shell, const config::WindowSettings& settings
 }
 
 ShellWindow::~ShellWindow() {
+    if (coverCheck_ != 0) g_source_remove(coverCheck_);
     g_signal_handlers_disconnect_by_data(window_, this);
     g_signal_handlers_disconnect_by_data(overlay_, this);
     for (auto& view : views_) g_signal_handlers_disconnect_by_data(view->widget(), this);
@@ -117,6 +118,8 @@ void ShellWindow::addChildView(std::unique_ptr<PageView> view, const bridge::Chi
                                 static_cast<int>(std::lround(placement.height)));
     gtk_overlay_add_overlay(overlay_, widget);
     watchPointer(widget);
+    g_signal_connect(widget, "size-allocate", G_CALLBACK(onChildPlaced), this);
+    g_signal_connect(widget, "notify::visible", G_CALLBACK(onChildShownOrHidden), this);
     gtk_widget_show(widget);
     view->load(placement.url);
     views_.push_back(std::move(view));
@@ -139,6 +142,7 @@ bool ShellWindow::removeChildView(std::string_view label) {
         gtk_container_remove(GTK_CONTAINER(overlay_), (*it)->widget());
         shell_.dispatcher().dropPage((*it)->label());
         views_.erase(it);
+        scheduleCoverCheck();
         return true;
     }
     return false;
@@ -197,8 +201,10 @@ OperationResult ShellWindow::operation(operations::Operation op) {
             gtk_widget_show_all(widget);
             return done();
         case WindowHide:
+            // Shown again, it is a new window for the compositor. Told before the hide, so that the
+            // webviews' pages end up hidden by it, not visible by the end of the minimise.
+            setMinimizedUnreported(false);
             gtk_widget_hide(widget);
-            minimizedUnreported_ = false;  // shown again, it is a new window for the compositor
             return done();
         case WindowClose:
             requestClose();
@@ -209,7 +215,7 @@ OperationResult ShellWindow::operation(operations::Operation op) {
         case WindowMinimize:
             gtk_window_iconify(window_);
             // GDK learns that a window was minimised on X11, never on Wayland.
-            if (isOnWayland(window_)) minimizedUnreported_ = true;
+            if (isOnWayland(window_)) setMinimizedUnreported(true);
             return done();
         // Maximizing applies to resizable windows only: the fixed-size game windows keep their size.
         case WindowMaximize:
@@ -267,6 +273,7 @@ gboolean ShellWindow::onDeleteEvent(GtkWidget*, GdkEvent*, ShellWindow* self) {
 }
 
 void ShellWindow::onSizeAllocate(GtkWidget*, GdkRectangle*, ShellWindow* self) {
+    self->scheduleCoverCheck();
     const auto size = self->innerPhysicalSize();
     if (self->lastReportedSize_ && self->lastReportedSize_->width == size.width &&
         self->lastReportedSize_->height == size.height) {
@@ -278,6 +285,43 @@ void ShellWindow::onSizeAllocate(GtkWidget*, GdkRectangle*, ShellWindow* self) {
     if (!first) self->shell_.notifyWindow(self->label(), bridge::kWindowResized, sizeJson(size));
 }
 
+void ShellWindow::onChildPlaced(GtkWidget*, GdkRectangle*, ShellWindow* self) { self->scheduleCoverCheck(); }
+void ShellWindow::onChildShownOrHidden(GtkWidget*, GParamSpec*, ShellWindow* self) { self->scheduleCoverCheck(); }
+
+// Checked once the allocations are done, outside the allocation that changed them.
+void ShellWindow::scheduleCoverCheck() {
+    if (coverCheck_ != 0) return;
+    coverCheck_ = g_idle_add(
+        [](gpointer data) {
+            auto* self = static_cast<ShellWindow*>(data);
+            self->coverCheck_ = 0;
+            self->updateMainViewCover();
+            return G_SOURCE_REMOVE;
+        },
+        this);
+}
+
+void ShellWindow::updateMainViewCover() {
+    GtkAllocation area;
+    gtk_widget_get_allocation(GTK_WIDGET(overlay_), &area);
+    bool covered = false;
+    for (auto it = views_.begin() + 1; it < views_.end() && !covered; ++it) {
+        GtkWidget* child = (*it)->widget();
+        if (!gtk_widget_get_visible(child)) continue;
+        // A child is placed by its margins from the window's top left, and sized by allocation.
+        GtkAllocation box;
+        gtk_widget_get_allocation(child, &box);
+        covered = gtk_widget_get_margin_start(child) <= 0 && gtk_widget_get_margin_top(child) <= 0 &&
+                  box.width >= area.width && box.height >= area.height;
+    }
+    // A window's own page behind a child webview that covers it all (the game window's page
+    // behind the game) is seen by nobody: out of the window, it is neither drawn when the child
+    // draws nor asked to draw itself, and its page counts as hidden. Its script runs on.
+    GtkWidget* main = mainView().widget();
+    if (static_cast<bool>(gtk_widget_get_child_visible(main)) == !covered) return;
+    gtk_widget_set_child_visible(main, covered ? FALSE : TRUE);
+}
+
 gboolean ShellWindow::onWindowState(GtkWidget*, GdkEventWindowState* event, ShellWindow* self) {
     self->state_ = event->new_window_state;
     return FALSE;
@@ -285,7 +329,26 @@ gboolean ShellWindow::onWindowState(GtkWidget*, GdkEventWindowState* event, Shel
 
 void ShellWindow::onActiveChanged(GtkWindow* window, GParamSpec*, ShellWindow* self) {
     // The keyboard focus is back in the window: whoever minimized it, it is on the screen again.
-    if (gtk_window_is_active(window)) self->minimizedUnreported_ = false;
+    if (gtk_window_is_active(window)) self->setMinimizedUnreported(false);
+}
+
+void ShellWindow::setMinimizedUnreported(bool minimized) {
+    if (minimizedUnreported_ == minimized) return;
+    minimizedUnreported_ = minimized;
+    // WebKit takes a page's visibility from its window's minimised state as GDK reports it: a
+    // minimise GDK never hears of is reported to the window's webviews (and to this object)
+    // as GDK would, so that their pages go hidden, and stop drawing and animating, until it ends.
+    GdkWindow* surface = gtk_widget_get_window(GTK_WIDGET(window_));
+    if (surface == nullptr) return;
+    GdkEvent* event = gdk_event_new(GDK_WINDOW_STATE);
+    event->window_state.window = GDK_WINDOW(g_object_ref(surface));
+    event->window_state.send_event = TRUE;
+    event->window_state.changed_mask = GDK_WINDOW_STATE_ICONIFIED;
+    event->window_state.new_window_state =
+        minimized ? GdkWindowState(state_ | GDK_WINDOW_STATE_ICONIFIED) : GdkWindowState(state_ & ~GDK_WINDOW_STATE_ICONIFIED);
+    gboolean handled = FALSE;
+    g_signal_emit_by_name(window_, "window-state-event", event, &handled);
+    gdk_event_free(event);
 }
 
 void ShellWindow::watchPointer(GtkWidget* view) {

@@ -70,6 +70,12 @@ private:
     bool offerCloseToSubscribers();
     bool startDragging();
     bool isMinimized() const;
+    void setMinimizedUnreported(bool minimized);
+    static void onChildPlaced(GtkWidget*, GdkRectangle*, ShellWindow* self);
+    static void onChildShownOrHidden(GtkWidget*, GParamSpec*, ShellWindow* self);
+    void scheduleCoverCheck();
+    // Takes the window's own webview out of the window while a child webview covers it all.
+    void updateMainViewCover();
     bool isMaximized() const;
 
     GtkShell& shell_;
@@ -93,6 +99,7 @@ private:
     std::optional<Press> lastPress_;
     bool destroyed_ = false;
     bool crashNoticeShown_ = false;
+    guint coverCheck_ = 0;  // the pending check of whether a child covers the window's own webview
 };
 
 }  // namespace hxqd::platform::gtk

@@ -1,4 +1,4 @@
-import { render } from '@testing-library/preact';
+import { render, waitFor } from '@testing-library/preact';
 import { afterEach, expect, it, vi } from 'vitest';
 import { installFakeBridge, uninstallFakeBridge } from '../testing/fakeBridge';
 import { RootView } from './RootView';
@@ -22,10 +22,10 @@ it.each([
   ['webview_core', ''],
   ['toString', ''],
   ['unknown', ''],
-])('webview label %s shows "%s"', (label, text) => {
+])('webview label %s shows "%s"', async (label, text) => {
   const shell = installFakeBridge({ windowLabel: label });
   const { container } = render(<RootView />);
-  expect(container.textContent).toBe(text);
+  await waitFor(() => expect(container.textContent).toBe(text));
   // Choosing the view needs no request to the shell.
   expect(shell.calls).toEqual([]);
 });
@@ -35,17 +35,20 @@ it('shows nothing outside the shell', () => {
   expect(container.innerHTML).toBe('');
 });
 
-it('chooses by the webview label, not the window label', () => {
+it('chooses by the webview label, not the window label', async () => {
   installFakeBridge({ windowLabel: 'login', webviewLabel: 'exit' });
-  expect(render(<RootView />).container.textContent).toBe('exit');
+  const { container } = render(<RootView />);
+  await waitFor(() => expect(container.textContent).toBe('exit'));
 });
 
-it('a view that breaks while drawing leaves an empty page, and nothing escapes', () => {
+it('a view that breaks while drawing leaves an empty page, and nothing escapes', async () => {
   installFakeBridge({ windowLabel: 'webview' });
   const logged = vi.spyOn(console, 'error').mockImplementation(() => {});
   breaking.view = true;
   try {
-    expect(render(<RootView />).container.innerHTML).toBe('');
+    const { container } = render(<RootView />);
+    await waitFor(() => expect(logged).toHaveBeenCalled());
+    expect(container.innerHTML).toBe('');
   } finally {
     breaking.view = false;
     logged.mockRestore();

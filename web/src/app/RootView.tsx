@@ -1,26 +1,33 @@
 // Chooses the one view a window shows for its whole life, by the label of the page's webview.
-import type { ComponentType } from 'react';
-import { ExitView } from '../features/exit/ExitView';
-import { GameWindowView } from '../features/game-window/GameWindowView';
-import { LauncherView } from '../features/launcher/LauncherView';
+import { Suspense, lazy, type ComponentType } from 'react';
 import { currentWebviewLabel } from '../shell/bridge';
-import { EXIT_WINDOW_LABEL, GAME_WINDOW_LABEL, LAUNCHER_LABEL } from '../shell/windowLabels';
 import { ErrorBoundary } from '../components/ui/error-boundary/ErrorBoundary';
+import { loadView } from './viewTable';
 
-const VIEW_BY_LABEL: Readonly<Record<string, ComponentType>> = {
-  [LAUNCHER_LABEL]: LauncherView,
-  [EXIT_WINDOW_LABEL]: ExitView,
-  [GAME_WINDOW_LABEL]: GameWindowView,
-};
+const lazyViews = new Map<string, ComponentType>();
+
+function lazyView(label: string | undefined): ComponentType | undefined {
+  const view = loadView(label);
+  if (!view || label === undefined) return undefined;
+  let component = lazyViews.get(label);
+  if (!component) {
+    const lazyComponent: ComponentType = lazy(() => view.then((loaded) => ({ default: loaded })));
+    lazyViews.set(label, lazyComponent);
+    component = lazyComponent;
+  }
+  return component;
+}
 
 export function RootView() {
-  const label = currentWebviewLabel();
   // Any other label (or a page outside the shell) shows the bare page.
-  const View = label !== undefined && Object.hasOwn(VIEW_BY_LABEL, label) ? VIEW_BY_LABEL[label] : undefined;
-  // A view that fails while drawing leaves an empty page rather than taking the script down with it.
+  const View = lazyView(currentWebviewLabel());
+  // The page stays empty while the view's file loads. A view that fails to load or while drawing
+  // leaves an empty page rather than taking the script down with it.
   return View ? (
     <ErrorBoundary>
-      <View />
+      <Suspense fallback={null}>
+        <View />
+      </Suspense>
     </ErrorBoundary>
   ) : null;
 }

@@ -119,4 +119,89 @@ describe('BannerCarousel', () => {
     expect(none.container.querySelectorAll('.banner_slide')).toHaveLength(0);
     expect(none.container.querySelector('.banner')).not.toBeNull();
   });
+
+  describe('on a page nobody sees', () => {
+    let visibility: DocumentVisibilityState = 'visible';
+    beforeEach(() => {
+      visibility = 'visible';
+      vi.spyOn(document, 'visibilityState', 'get').mockImplementation(() => visibility);
+    });
+    afterEach(() => {
+      vi.restoreAllMocks();
+    });
+
+    async function setVisibility(next: DocumentVisibilityState) {
+      visibility = next;
+      await act(async () => {
+        document.dispatchEvent(new Event('visibilitychange'));
+      });
+    }
+
+    it('runs no timer while hidden, then moves 3000 ms after it is seen again, once', async () => {
+      const { container } = render(<BannerCarousel banners={BANNERS} />);
+      await advance(AUTOPLAY_DELAY_MS); // one move under way
+      await advance(SLIDE_MS);
+      await advance(AUTOPLAY_DELAY_MS - SLIDE_MS - 100); // 100 ms before the next move
+      await setVisibility('hidden');
+      expect(vi.getTimerCount()).toBe(0);
+      // Hours later, nothing has moved, and no move is owed.
+      await advance(AUTOPLAY_DELAY_MS * 1000);
+      expect(state(container)).toEqual({ slides: ['100', '0', '100'], active: 1 });
+      await setVisibility('visible');
+      expect(state(container)).toEqual({ slides: ['100', '0*', '100'], active: 1 });
+      await advance(AUTOPLAY_DELAY_MS - 1);
+      expect(state(container).active).toBe(1);
+      await advance(1);
+      expect(state(container)).toEqual({ slides: ['100', '-100*', '0*'], active: 2 });
+      // And on with the same rhythm.
+      await advance(SLIDE_MS);
+      await advance(AUTOPLAY_DELAY_MS - SLIDE_MS - 1);
+      expect(state(container).active).toBe(2);
+      await advance(1);
+      expect(state(container).active).toBe(0);
+    });
+
+    it('ends a move under way at once when hidden, with the new banner on show', async () => {
+      const { container } = render(<BannerCarousel banners={BANNERS} />);
+      await advance(AUTOPLAY_DELAY_MS + SLIDE_MS / 2);
+      expect(state(container)).toEqual({ slides: ['-100*', '0*', '100'], active: 1 });
+      await setVisibility('hidden');
+      expect(state(container)).toEqual({ slides: ['100', '0', '100'], active: 1 });
+      expect(vi.getTimerCount()).toBe(0);
+      await setVisibility('visible');
+      await advance(AUTOPLAY_DELAY_MS - 1);
+      expect(state(container)).toEqual({ slides: ['100', '0*', '100'], active: 1 });
+      await advance(1);
+      expect(state(container).active).toBe(2);
+    });
+
+    it('does not start playing on a page that opens hidden until it is seen', async () => {
+      visibility = 'hidden';
+      const { container } = render(<BannerCarousel banners={BANNERS} />);
+      await advance(AUTOPLAY_DELAY_MS * 5);
+      expect(state(container)).toEqual({ slides: ['0', '100', '100'], active: 0 });
+      await setVisibility('visible');
+      await advance(AUTOPLAY_DELAY_MS);
+      expect(state(container).active).toBe(1);
+    });
+
+    it('stays paused when seen again with the pointer still over it', async () => {
+      const { container } = render(<BannerCarousel banners={BANNERS} />);
+      await advance(0);
+      fireEvent.mouseEnter(container.querySelector('.banner')!);
+      await setVisibility('hidden');
+      await setVisibility('visible');
+      await advance(AUTOPLAY_DELAY_MS * 3);
+      expect(state(container).active).toBe(0);
+      fireEvent.mouseLeave(container.querySelector('.banner')!);
+      await advance(AUTOPLAY_DELAY_MS);
+      expect(state(container).active).toBe(1);
+    });
+
+    it('stops listening for the page\'s visibility when it goes', async () => {
+      const removed = vi.spyOn(document, 'removeEventListener');
+      render(<BannerCarousel banners={BANNERS} />).unmount();
+      expect(removed).toHaveBeenCalledWith('visibilitychange', expect.any(Function));
+    });
+  });
 });

@@ -1,5 +1,6 @@
 import { useEffect, useState } from 'react';
 import type { BannerItem } from '../../platform/contentServices';
+import { usePageVisible } from '../../shell/usePageVisible';
 
 export const AUTOPLAY_DELAY_MS = 3000;
 export const SLIDE_MS = 500;
@@ -20,11 +21,16 @@ interface Stage {
  * right edge. A move slides the next banner in from the right whichever it is, so the wrap from
  * the last banner to the first looks like any other move and needs no copy of a picture; once a
  * move has played, the banner that left goes back to wait on the right, without motion.
+ *
+ * While the page cannot be seen (its window minimised or hidden) the carousel does nothing at all:
+ * no timer runs and a move under way ends at once, so the banner on show stays. When the page is
+ * seen again the next move comes 3000 ms later, as after any other move.
  */
 export function BannerCarousel({ banners }: { banners: BannerItem[] }) {
   const count = banners.length;
   const [stage, setStage] = useState<Stage>({ active: 0 });
   const [paused, setPaused] = useState(false);
+  const visible = usePageVisible();
   const { active, leaving } = stage;
 
   // A new list starts again at its first banner.
@@ -34,27 +40,33 @@ export function BannerCarousel({ banners }: { banners: BannerItem[] }) {
     if (next !== active) setStage({ active: next, leaving: active });
   };
 
-  // Autoplay: the next banner 3000 ms after the last move (the wrap included), unless the pointer
-  // is over it.
+  // Autoplay: the next banner 3000 ms after the last move (the wrap included) or after the page
+  // was seen again, unless the pointer is over it.
   useEffect(() => {
-    if (count < 2 || paused) return;
+    if (count < 2 || paused || !visible) return;
     const timer = setTimeout(() => setStage({ active: (active + 1) % count, leaving: active }), AUTOPLAY_DELAY_MS);
     return () => clearTimeout(timer);
-  }, [count, paused, active]);
+  }, [count, paused, visible, active]);
 
-  // The banner that left goes back to wait on the right once its slide has played.
+  // The banner that left goes back to wait on the right once its slide has played; on a page
+  // nobody sees, at once.
   useEffect(() => {
     if (leaving === undefined) return;
+    if (!visible) {
+      setStage({ active });
+      return;
+    }
     const timer = setTimeout(() => setStage({ active }), SLIDE_MS);
     return () => clearTimeout(timer);
-  }, [active, leaving]);
+  }, [active, leaving, visible]);
 
   return (
     <div className="banner" onMouseEnter={() => setPaused(true)} onMouseLeave={() => setPaused(false)}>
       <div className="banner_viewport">
         {banners.map((banner, index) => {
           const offset = index === active ? 0 : index === leaving ? -100 : 100;
-          const sliding = index === active || index === leaving;
+          // Nothing moves on a page nobody sees, not even the end of a move.
+          const sliding = visible && (index === active || index === leaving);
           return (
             <div
               className="banner_slide"
