@@ -87,14 +87,14 @@ const std::string kPortalLogin = std::string(hxqd::settings::kHostPortal) +
                                  "/lcuser/login.html?redirect_url=" +
                                  "http%3A%2F%2F127.0.0.1%3A17801%2Fgamerun%3Fgameid%3Dg";
 
-// A launcher taken to the portal by the shell, the portal page committed.
+// A launcher taken to the portal by the shell at its page's request, the portal page committed.
 WindowNavigation launcherOnThePortal() {
     WindowNavigation launcher("login");
     launcher.expectShellLoad(kLauncher);
     EXPECT_EQ(launcher.decide(kLauncher, NavigationKind::Other, false), NavigationVerdict::Allow);
     EXPECT_TRUE(launcher.allowsMainFrameDocument(kLauncher));
     launcher.committed(kLauncher);
-    launcher.expectShellLoad(kPortalLogin);
+    EXPECT_TRUE(launcher.acceptPageRequest(kPortalLogin));
     EXPECT_EQ(launcher.decide(kPortalLogin, NavigationKind::Other, false), NavigationVerdict::Allow);
     EXPECT_TRUE(launcher.allowsMainFrameDocument(kPortalLogin));
     launcher.committed(kPortalLogin);
