@@ -2,6 +2,7 @@ import '../../styles/global.css';
 import { useState } from 'react';
 import { clearSession } from '../../account/sessionStore';
 import { Checkbox } from '../../components/ui/checkbox/Checkbox';
+import { useFocusLoop } from '../../components/ui/focus-loop/useFocusLoop';
 import { pressable, svgPressable } from '../../components/ui/pressable/pressable';
 import { getCurrentWindow, listWindows } from '../../shell/windows';
 import exitBanner from '../../assets/exit/banner.png';
@@ -27,6 +28,7 @@ function cancel() {
 /** The exit window's page: close the game (optionally signing out) or go back to it. */
 export function ExitView() {
   const [signOut, setSignOut] = useState(false);
+  useFocusLoop();
 
   const confirm = () => {
     if (signOut) clearSession();

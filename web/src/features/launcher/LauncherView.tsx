@@ -9,6 +9,7 @@ import { runLandedReport } from '../../platform/landedReport';
 import { bannerListOf, newsListOf } from '../../platform/replyShapes';
 import { getCurrentWindow, openExternalUrl } from '../../shell/windows';
 import { ErrorBoundary } from '../../components/ui/error-boundary/ErrorBoundary';
+import { useFocusLoop } from '../../components/ui/focus-loop/useFocusLoop';
 import { pressable } from '../../components/ui/pressable/pressable';
 import { launchParamText } from '../launchParamText';
 import frame from '../../assets/launcher/frame.png';
@@ -52,6 +53,7 @@ export function LauncherView() {
   // effects run in the order they are declared: the controller's (inside this hook) before the
   // view's own below. Keep them in this order.
   const controller = useLoginController(form, closeLauncher);
+  useFocusLoop();
 
   useEffect(() => {
     let live = true;
