@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Reads a program's user interface from the accessibility bus (AT-SPI), as a screen reader does.
 
-    atspi.py controls <pid>   every control a player can reach (focusable, showing), in tree order
+    atspi.py controls <pid>   every control a player can reach (focusable), in tree order
     atspi.py focused <pid>    the one object that has the keyboard focus, or null
 
 Each object is printed as JSON: {"role", "name", "states"} with the role as AT-SPI names it
@@ -67,9 +67,10 @@ def main():
         return
     nodes = [describe(node) for node in walk(app)]
     if command == "controls":
-        # Controls inside the page: focusable and on screen. The windows and the webview widget
+        # Controls inside the page: focusable, on screen or not (the news entries below the news
+        # box's edge scroll into it when they take the focus). The windows and the webview widget
         # itself (GTK's own focusable "panel"/"frame" objects) are the program's, not the page's.
-        print(json.dumps([n for n in nodes if "focusable" in n["states"] and "showing" in n["states"]
+        print(json.dumps([n for n in nodes if "focusable" in n["states"]
                           and n["role"] not in ("frame", "panel", "filler", "document web", "scroll pane")],
                          ensure_ascii=False))
     elif command == "focused":
