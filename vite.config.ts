@@ -1,6 +1,15 @@
 import { defineConfig } from 'vite';
 import preact from '@preact/preset-vite';
+import type { Plugin } from 'vite';
 import { loadIdentity, loadSettings, repoRoot } from './tools/settings.ts';
+
+const settings = loadSettings();
+
+/** Writes the product name into the index page's title (escaped for HTML). */
+function productNameTitle(): Plugin {
+  const escaped = settings.productName.replace(/[&<>"']/g, (c) => `&#${c.charCodeAt(0)};`);
+  return { name: 'hxqd-product-name', transformIndexHtml: (html) => html.replaceAll('%HXQD_PRODUCT_NAME%', escaped) };
+}
 
 // The front end is built from web/ into the build folder that asked for it (HXQD_FRONTEND_OUT,
 // <build dir>/frontend, set by CMake), whose native build embeds it in the program; by hand
@@ -12,8 +21,8 @@ export default defineConfig({
   base: '/',
   // Components are written against the React API and run on Preact's compatible runtime, which
   // keeps the script that ships small.
-  plugins: [preact()],
-  define: { __HXQD_SETTINGS__: JSON.stringify(loadSettings()), __HXQD_IDENTITY__: JSON.stringify(loadIdentity()) },
+  plugins: [preact(), productNameTitle()],
+  define: { __HXQD_SETTINGS__: JSON.stringify(settings), __HXQD_IDENTITY__: JSON.stringify(loadIdentity()) },
   server: { port: 1420, strictPort: true, host: 'localhost' },
   // The index page's head links the one style sheet every page needs (the base look, imported by
   // the entry); each view's own rules come with its script, which the small entry loads for the

@@ -28,6 +28,9 @@ export default mergeConfig(
         // headless weston, and weston on its X11 back end for what needs a seat (a pointer, a keyboard).
         { extends: true, test: { name: 'wayland', retry: 1, root: import.meta.dirname, include: ['tests/wayland/*.test.ts'], environment: 'node', fileParallelism: false, testTimeout: 120_000, hookTimeout: 120_000 } },
         { extends: true, test: { name: 'wayland-seat', retry: 1, root: import.meta.dirname, include: ['tests/wayland/seat/**/*.test.ts'], environment: 'node', fileParallelism: false, testTimeout: 60_000, hookTimeout: 120_000 } },
+        // The launcher read from the accessibility bus and used from the keyboard alone (tools/test.sh runs it through
+        // tests/a11y/support/with-a11y-session.sh: a D-Bus session and an accessibility bus of its own).
+        { extends: true, test: { name: 'a11y', retry: 1, root: import.meta.dirname, include: ['tests/a11y/**/*.test.ts'], environment: 'node', fileParallelism: false, testTimeout: 150_000, hookTimeout: 120_000 } },
         { extends: true, test: { name: 'e2e', retry: 1, root: import.meta.dirname, include: ['tests/e2e/**/*.test.ts'], environment: 'node', fileParallelism: false, testTimeout: 120_000, hookTimeout: 120_000 } },
       ],
     },

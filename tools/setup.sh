@@ -19,6 +19,8 @@ packages=(
   xvfb openbox xcompmgr xdotool x11-utils x11-apps imagemagick fonts-noto-cjk
   webkit2gtk-driver chromium librsvg2-bin pngquant optipng
   iproute2 util-linux python3
+  # the accessibility suite reads the launcher through the desktop's accessibility bus (AT-SPI)
+  python3-pyatspi
   desktop-file-utils appstream dpkg-dev fakeroot file mutter weston dbus-daemon at-spi2-core clang-format
   # the simulator makes the stand-in game's H.264/AAC clip with gst-launch-1.0 and x264enc
   gstreamer1.0-tools gstreamer1.0-plugins-ugly

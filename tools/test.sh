@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every test: native unit tests (CTest), then the front-end, simulator,
-# browser, desktop (also at scale 2 and under mutter), installed-package and end-to-end suites (Vitest) on a private X desktop,
+# browser, desktop (also at scale 2 and under mutter), installed-package, end-to-end and accessibility suites (Vitest) on a private X desktop,
 # and the Wayland suites on a private weston.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -16,13 +16,15 @@ mkdir -p test-artifacts
 # The Debian package, from the build folder just built (the package suite installs it with dpkg).
 package="$(tools/package.sh | tail -n 1)" || { echo "packaging failed"; status=1; }
 export HXQD_PACKAGE="$package"
-for project in unit sim browser desktop hidpi focus package e2e; do
+for project in unit sim browser desktop hidpi focus package e2e a11y; do
   # The journeys get a network namespace of their own: the simulator's fixed ports are theirs alone.
   # HiDPI windows need a larger screen; the focus suite runs under mutter.
   isolate=()
   desktop=(env)
   case "$project" in
     e2e) isolate=(tests/e2e/isolated.sh) ;;
+    # The accessibility suite gets its own D-Bus session and accessibility bus as well.
+    a11y) isolate=(tests/e2e/isolated.sh tests/a11y/support/with-a11y-session.sh) ;;
     hidpi) desktop=(env HXQD_SCREEN=3840x2160x24) ;;
     focus) desktop=(env HXQD_WM=mutter) ;;
   esac

@@ -30,7 +30,7 @@ describe('index page', () => {
       margins: [document.documentElement, document.body].map((e) => getComputedStyle(e).margin),
     }));
     expect(facts).toEqual({
-      lang: 'en',
+      lang: 'zh-CN',
       charset: 'UTF-8',
       viewport: 'width=device-width, initial-scale=1.0',
       icon: '/brenn.svg',

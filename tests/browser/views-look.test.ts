@@ -122,6 +122,43 @@ describe('launcher', () => {
     [255, 236, 195, 127.5].forEach((channel, index) => expect(Math.abs(pixel[index] - channel), `channel ${index} of ${pixel}`).toBeLessThanOrEqual(2));
   });
 
+  // Keyboard focus: a gold ring 2 from the control's edge, drawn on the visible box where the
+  // focusable part is hidden, inside the box for the clipped news entries; none without a keyboard.
+  const RING = { 'outline-color': GOLD, 'outline-style': 'solid', 'outline-width': '2px', 'outline-offset': '2px' };
+  const NO_RING = { 'outline-style': 'none' };
+  const ringed: [focused: string, box: string, look: Record<string, string>][] = [
+    ['.news .more', '.news .more', RING],
+    ['.news_item', '.news_item', { ...RING, 'outline-offset': '-2px' }],
+    ['.input_group input[type=text]', '.input_group .input_box', RING],
+    ['.check_remember .ui-checkbox-input', '.check_remember .ui-checkbox-inner', RING],
+    ['.right .submit', '.right .submit', RING],
+  ];
+
+  it.each(ringed.map(([, box]) => box))('shows no focus ring on %s while nothing has the focus', async (box) => {
+    await page.evaluate(() => (document.activeElement as HTMLElement | null)?.blur());
+    await expectLook(box, NO_RING);
+  });
+
+  it('shows no focus ring on a check box pressed with the pointer', async () => {
+    await page.click('.check_remember .ui-checkbox-input');
+    await page.click('.check_remember .ui-checkbox-input'); // back as it was
+    expect(await page.evaluate(() => document.activeElement?.matches('.check_remember .ui-checkbox-input'))).toBe(true);
+    await expectLook('.check_remember .ui-checkbox-inner', NO_RING);
+  });
+
+  it.each(ringed.map(([focused, box, look]) => [box, focused, look] as const))('rings %s when the keyboard brings the focus there', async (box, focused, look) => {
+    await page.evaluate(() => (document.activeElement as HTMLElement | null)?.blur());
+    // Real Tab presses, round the page's focus loop, until the control has the focus.
+    for (let press = 0; press < 40; press++) {
+      await page.keyboard.press('Tab');
+      if (await page.evaluate((selector) => document.activeElement === document.querySelector(selector), focused)) break;
+    }
+    expect(await page.evaluate((selector) => document.activeElement === document.querySelector(selector), focused), focused).toBe(true);
+    expect(await lookOf(box, look), box).toEqual(look);
+    // One ring at a time: the other controls show none.
+    if (focused !== '.news .more') expect(await lookOf('.news .more', NO_RING), 'the rest of the page').toEqual(NO_RING);
+  });
+
   describe('after a failed sign-up: the error line and the toast', () => {
     beforeAll(async () => {
       await fe.sim!.fail({ host: 'account', method: 'POST', path: '/v1/auth/signup', status: 500 });

@@ -143,6 +143,7 @@ bool PageView::openDownloadInBrowser(const std::string& address) {
 void PageView::makeBackgroundTransparent() {
     const GdkRGBA clear{0, 0, 0, 0};
     webkit_web_view_set_background_color(view_, &clear);
+    applyTransparentPageRendering(webkit_web_view_get_settings(view_));
 }
 
 void PageView::evaluateInBridgeWorld(const std::string& script) {

@@ -12,4 +12,8 @@ void applyRenderingPolicy(WebKitSettings* settings, PageKind kind) {
     }
 }
 
+void applyTransparentPageRendering(WebKitSettings* settings) {
+    webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_ALWAYS);
+}
+
 }  // namespace hxqd::platform::gtk

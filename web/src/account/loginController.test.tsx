@@ -389,3 +389,57 @@ describe('authLogin', () => {
     expect(result.current.controller.errorPass).toBeUndefined();
   });
 });
+
+describe('waiting', () => {
+  function deferred<T>() {
+    let resolve!: (value: T) => void;
+    let reject!: (reason: unknown) => void;
+    const promise = new Promise<T>((done, fail) => ((resolve = done), (reject = fail)));
+    return { promise, resolve, reject };
+  }
+
+  const SESSION = { user_id: 7, sessionid: 'S-7' };
+  // Each row: what the sign-in waits for, how it is started, and how the wait ends.
+  it.each([
+    ['a sign-up that succeeds', mocks.signUp, 'fast', (d: ReturnType<typeof deferred>) => d.resolve(SESSION)],
+    ['a sign-up that fails', mocks.signUp, 'fast', (d: ReturnType<typeof deferred>) => d.reject(failure(500))],
+    ['a sign-in report', mocks.reportLogin, 'fast', (d: ReturnType<typeof deferred>) => d.resolve(null)],
+    ['a failed sign-in report', mocks.reportLogin, 'fast', (d: ReturnType<typeof deferred>) => d.reject(failure(500))],
+    ['the provider address', mocks.getProviderUri, 'provider', (d: ReturnType<typeof deferred>) => d.resolve({ uri: 'https://provider.example/a' })],
+    ['a provider address that fails', mocks.getProviderUri, 'provider', (d: ReturnType<typeof deferred>) => d.reject(failure(500))],
+  ] as const)('is set while %s is awaited, and cleared after', async (_label, awaited, how, settle) => {
+    const answer = deferred<unknown>();
+    awaited.mockReturnValue(answer.promise);
+    vi.spyOn(window, 'open').mockReturnValue(null);
+    const { result } = mountController();
+    await act(async () => {});
+    expect(result.current.controller.waiting).toBe(false);
+
+    let started: Promise<void> = Promise.resolve();
+    act(() => {
+      const { controller } = result.current;
+      started = how === 'fast' ? controller.fastLogin({ username: 'player01', password: 'secret1' }) : controller.authLogin('QQ');
+      started.catch(() => {});
+    });
+    await waitFor(() => expect(awaited).toHaveBeenCalled());
+    expect(result.current.controller.waiting).toBe(true);
+
+    await act(async () => {
+      settle(answer);
+      await started.catch(() => {});
+    });
+    await waitFor(() => expect(result.current.controller.waiting).toBe(false));
+  });
+
+  it('is set while a remembered session enters the game at start', async () => {
+    saveSession({ userid: 7, sessionid: 'S-7' });
+    const report = deferred<unknown>();
+    mocks.reportLogin.mockReturnValue(report.promise);
+    const { result } = mountController();
+    await waitFor(() => expect(mocks.reportLogin).toHaveBeenCalled());
+    expect(result.current.controller.waiting).toBe(true);
+    await act(async () => report.resolve(null));
+    await waitFor(() => expect(result.current.controller.waiting).toBe(false));
+    expect(onDone).toHaveBeenCalledOnce();
+  });
+});

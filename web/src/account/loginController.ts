@@ -67,11 +67,14 @@ function isBlank(value: StoredValue | undefined | null): boolean {
   return value === undefined || value === null || value === '';
 }
 
+/** The game window's title, fixed whatever the product name. */
+export const GAME_WINDOW_TITLE = '砾川游戏';
+
 const GAME_WINDOW_OPTIONS: Omit<WindowOptions, 'url'> = {
   width: 1440,
   height: 700,
   theme: 'dark',
-  title: '砾川游戏',
+  title: GAME_WINDOW_TITLE,
   center: true,
   resizable: false,
   alwaysOnTop: false,
@@ -86,11 +89,23 @@ export interface LoginController {
   authLogin: (provider: AuthProviderName | AuthProviderId) => Promise<void>;
   errorAcount: string | undefined;
   errorPass: string | undefined;
+  /** Whether a sign-in is waiting for the platform (the launcher shows the progress pointer). */
+  waiting: boolean;
 }
 
 export function useLoginController(form: UseFormReturn<LoginForm>, onDone: () => void): LoginController {
   const [errorAcount, setErrorAcount] = useState<string>();
   const [errorPass, setErrorPass] = useState<string>();
+  // Sign-ins under way: account sign-ins until the game window they lead to is open or has failed
+  // to open, provider sign-ins until the account service has given the provider's address and
+  // again once the provider's result is in, a remembered session from the start.
+  const [waits, setWaits] = useState(0);
+  const track = useCallback(<T,>(work: Promise<T>): Promise<T> => {
+    setWaits((count) => count + 1);
+    const done = () => setWaits((count) => count - 1);
+    work.then(done, done);
+    return work;
+  }, []);
   // One client per launcher view: its device id is fixed when the view is first shown.
   const [client] = useState(createAccountClient);
   const latest = useRef({ form, onDone });
@@ -133,7 +148,7 @@ export function useLoginController(form: UseFormReturn<LoginForm>, onDone: () =>
   const { getAuthUrl } = useProviderSignIn({
     onSuccess: (reply: SessionReply | undefined) => {
       acceptSession(reply?.user_id, reply?.sessionid);
-      void startEnterGame();
+      void track(startEnterGame());
     },
   });
 
@@ -142,10 +157,10 @@ export function useLoginController(form: UseFormReturn<LoginForm>, onDone: () =>
     const stored = loadSession();
     if (stored !== undefined) {
       current.current = { userid: stored.userid, sessionid: stored.sessionid };
-      void startEnterGame();
+      void track(startEnterGame());
     }
     latest.current.form.setValue('username', username === undefined ? '' : String(username));
-  }, [startEnterGame]);
+  }, [startEnterGame, track]);
 
   const showRiskDialog = useCallback(() => {
     showNoticeDialog({
@@ -234,10 +249,10 @@ export function useLoginController(form: UseFormReturn<LoginForm>, onDone: () =>
       const release = () => {
         if (pendingLogin.current === result) pendingLogin.current = undefined;
       };
-      void run.then(({ entering }) => entering, () => undefined).then(release);
+      void track(run.then(({ entering }) => entering, () => undefined)).then(release);
       return result;
     },
-    [runFastLogin],
+    [runFastLogin, track],
   );
 
   const authLogin = useCallback(
@@ -245,14 +260,14 @@ export function useLoginController(form: UseFormReturn<LoginForm>, onDone: () =>
       const redirect = mergeUrlQuery(`${settings.hosts.activity}/pc/buypage?type=lbaseauth`, {
         query: getAttributionParams(),
       });
-      const url = await getAuthUrl(providerIdOf(provider), redirect);
+      const url = await track(getAuthUrl(providerIdOf(provider), redirect));
       const top = (window.innerHeight - AUTH_POPUP_HEIGHT) / 2;
       const left = (window.innerWidth - AUTH_POPUP_WIDTH) / 2;
       // The pop-up keeps its opener: the redirect page posts the result back to this page.
       window.open(url, AUTH_POPUP_NAME, `width=${AUTH_POPUP_WIDTH},height=${AUTH_POPUP_HEIGHT},top=${top},left=${left}`);
     },
-    [getAuthUrl],
+    [getAuthUrl, track],
   );
 
-  return { fastLogin, authLogin, errorAcount, errorPass };
+  return { fastLogin, authLogin, errorAcount, errorPass, waiting: waits > 0 };
 }

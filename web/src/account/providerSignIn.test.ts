@@ -1,8 +1,9 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { act, cleanup, renderHook } from '@testing-library/preact';
 
-const { getProviderUri } = vi.hoisted(() => ({ getProviderUri: vi.fn() }));
+const { getProviderUri, showErrorToast } = vi.hoisted(() => ({ getProviderUri: vi.fn(), showErrorToast: vi.fn() }));
 vi.mock('./accountClient', () => ({ getProviderUri }));
+vi.mock('../components/ui/toast/toast', () => ({ showErrorToast }));
 
 import { AuthProvider, useProviderSignIn } from './providerSignIn';
 
@@ -18,6 +19,7 @@ function post(data: unknown, origin: string) {
 
 beforeEach(() => {
   getProviderUri.mockReset();
+  showErrorToast.mockReset();
 });
 
 afterEach(() => {
@@ -99,14 +101,19 @@ describe('getAuthUrl', () => {
     );
   });
 
+  // A failed request has shown the platform client's toast already; a refused address shows the
+  // same toast here, so that the badge never does nothing.
   it.each([
-    ['the request fails', () => Promise.reject(new Error('Network Error')), 'Network Error'],
-    ['the reply has no address', () => Promise.resolve({}), 'no provider address'],
-    ['the address is relative', () => Promise.resolve({ uri: '/authorize' }), 'no provider address'],
-    ['the address is script', () => Promise.resolve({ uri: 'javascript:opener.close()' }), 'no provider address'],
-  ])('fails when %s', async (_label, answer, message) => {
+    ['the request fails', () => Promise.reject(new Error('Network Error')), 'Network Error', []],
+    ['the reply has no address', () => Promise.resolve({}), 'no provider address', [['网络请求错误']]],
+    ['the address is relative', () => Promise.resolve({ uri: '/authorize' }), 'no provider address', [['网络请求错误']]],
+    ['the address is script', () => Promise.resolve({ uri: 'javascript:opener.close()' }), 'no provider address', [['网络请求错误']]],
+    ['the address is data', () => Promise.resolve({ uri: 'data:text/html,<p>x' }), 'no provider address', [['网络请求错误']]],
+    ['the address is a file', () => Promise.resolve({ uri: 'file:///etc/passwd' }), 'no provider address', [['网络请求错误']]],
+  ])('fails when %s', async (_label, answer, message, toasts) => {
     getProviderUri.mockImplementation(answer);
     const { result } = renderHook(() => useProviderSignIn({ onSuccess: vi.fn() }));
     await expect(result.current.getAuthUrl('qq-wanle', 'https://back.example/x')).rejects.toThrow(message);
+    expect(showErrorToast.mock.calls).toEqual(toasts);
   });
 });

@@ -6,7 +6,9 @@ import { md5 } from 'js-md5';
 import { settings } from '../config/settings';
 import { getProviderUri, type SessionReply } from './accountClient';
 import { sessionReplyOf } from './sessionReply';
+import { FALLBACK_ERROR_TEXT } from '../platform/platformClient';
 import { recordOf } from '../platform/replyShapes';
+import { showErrorToast } from '../components/ui/toast/toast';
 
 export const AuthProvider = {
   QQ: settings.providers.QQ,
@@ -86,9 +88,13 @@ export function useProviderSignIn({ onSuccess }: ProviderSignInOptions): {
         state: md5(providerId),
       },
     });
-    // Without a web address there is nothing to open; a blank pop-up would only confuse the player.
+    // Without a web address there is nothing to open; a blank pop-up would only confuse the player,
+    // who is told as for any other failed provider request.
     const { uri } = recordOf(reply);
-    if (!isWebAddress(uri)) throw new Error('The account service gave no provider address');
+    if (!isWebAddress(uri)) {
+      showErrorToast(FALLBACK_ERROR_TEXT);
+      throw new Error('The account service gave no provider address');
+    }
     return uri;
   }, []);
 

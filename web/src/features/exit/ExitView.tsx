@@ -2,6 +2,8 @@ import '../../styles/global.css';
 import { useState } from 'react';
 import { clearSession } from '../../account/sessionStore';
 import { Checkbox } from '../../components/ui/checkbox/Checkbox';
+import { useFocusLoop } from '../../components/ui/focus-loop/useFocusLoop';
+import { pressable, svgPressable } from '../../components/ui/pressable/pressable';
 import { getCurrentWindow, listWindows } from '../../shell/windows';
 import exitBanner from '../../assets/exit/banner.png';
 import { CloseIcon } from './CloseIcon';
@@ -26,6 +28,7 @@ function cancel() {
 /** The exit window's page: close the game (optionally signing out) or go back to it. */
 export function ExitView() {
   const [signOut, setSignOut] = useState(false);
+  useFocusLoop();
 
   const confirm = () => {
     if (signOut) clearSession();
@@ -35,7 +38,7 @@ export function ExitView() {
   return (
     <div className="page">
       <img className="img_top" src={exitBanner} alt="" draggable={false} />
-      <CloseIcon className="img_close" role="button" aria-label="关闭" onClick={cancel} />
+      <CloseIcon className="img_close" {...svgPressable('关闭', cancel)} />
       <div className="title">关闭游戏</div>
       <div className="checkbox">
         <Checkbox checked={signOut} onChange={setSignOut}>
@@ -43,10 +46,10 @@ export function ExitView() {
         </Checkbox>
       </div>
       <div className="btns">
-        <div className="btn btn_confirm" role="button" onClick={confirm}>
+        <div className="btn btn_confirm" {...pressable('确认退出', confirm)}>
           确认退出
         </div>
-        <div className="btn btn_cancel" role="button" onClick={cancel}>
+        <div className="btn btn_cancel" {...pressable('取消', cancel)}>
           取消
         </div>
       </div>

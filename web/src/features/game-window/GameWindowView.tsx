@@ -1,6 +1,8 @@
 import '../../styles/global.css';
-import { useState } from 'react';
+import { useEffect, useState } from 'react';
+import { GAME_WINDOW_TITLE } from '../../account/loginController';
 import { loadSession } from '../../account/sessionStore';
+import { settings } from '../../config/settings';
 import { getLaunchParams } from '../../platform/launchParams';
 import { useShellSubscription } from '../../shell/useShellSubscription';
 import { getCurrentWindow, openOrFocusWindow, type WindowOptions } from '../../shell/windows';
@@ -9,6 +11,8 @@ import { launchParamText } from '../launchParamText';
 import { ChildWebviewHost } from './ChildWebviewHost';
 
 export const EXIT_WINDOW_OPTIONS: WindowOptions = {
+  // Without a title the shell would show its placeholder in the task bar and the window switcher.
+  title: settings.productName,
   width: 460,
   height: 315,
   theme: 'dark',
@@ -26,6 +30,11 @@ export const EXIT_WINDOW_OPTIONS: WindowOptions = {
  */
 export function GameWindowView() {
   const [src] = useState(() => launchParamText(getLaunchParams().src));
+
+  // The page is named as its window is (the index page carries the product name).
+  useEffect(() => {
+    document.title = GAME_WINDOW_TITLE;
+  }, []);
 
   useShellSubscription(() =>
     getCurrentWindow().onCloseRequested(async (event) => {

@@ -83,7 +83,7 @@ export function BannerCarousel({ banners }: { banners: BannerItem[] }) {
           <button
             key={banner.id}
             type="button"
-            aria-label={`${index + 1}`}
+            aria-label={`第${index + 1}张`}
             className={index === active ? 'banner_dot banner_dot_active' : 'banner_dot'}
             onClick={() => moveTo(index)}
           />

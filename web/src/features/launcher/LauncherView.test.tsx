@@ -5,11 +5,13 @@ import { installFakeBridge, uninstallFakeBridge, type FakeBridgeRecorder } from 
 import type { LoginForm } from '../../account/loginController';
 import type { UseFormReturn } from 'react-hook-form';
 import { LauncherView } from './LauncherView';
+import { GAME_GIFT_URL, GAME_HOME_URL, GAME_VIP_URL, SERVICE_CHAT_URL, gameDetailUrl } from './launcherLinks';
 
 const mocks = vi.hoisted(() => ({
   fastLogin: vi.fn(async (_values: unknown) => {}),
   authLogin: vi.fn(async (_provider: string) => {}),
   errors: { errorAcount: undefined as string | undefined, errorPass: undefined as string | undefined },
+  waiting: { waiting: false },
   controllerArgs: [] as [unknown, () => void][],
   controllerStart: vi.fn(),
   cancelLandedReport: vi.fn(),
@@ -24,7 +26,7 @@ vi.mock('../../account/loginController', () => ({
     mocks.controllerArgs.push([form, onDone]);
     // The controller's start (a stored session's sign-in report) runs in an effect of its own.
     useEffect(() => mocks.controllerStart(), []);
-    return { fastLogin: mocks.fastLogin, authLogin: mocks.authLogin, ...mocks.errors };
+    return { fastLogin: mocks.fastLogin, authLogin: mocks.authLogin, ...mocks.errors, ...mocks.waiting };
   },
 }));
 vi.mock('../../platform/landedReport', () => ({ runLandedReport: mocks.runLandedReport }));
@@ -44,6 +46,7 @@ beforeEach(() => {
   shell = installFakeBridge({ windowLabel: 'login' });
   mocks.errors.errorAcount = undefined;
   mocks.errors.errorPass = undefined;
+  mocks.waiting.waiting = false;
   mocks.controllerArgs.length = 0;
   mocks.runLandedReport.mockReturnValue(mocks.cancelLandedReport);
   mocks.fetchBanners.mockResolvedValue([]);
@@ -156,5 +159,106 @@ describe('LauncherView', () => {
     onDone();
     await act(async () => {});
     expect(shell.callsOf('window.close').map((call) => call.args)).toEqual([{ label: 'login' }]);
+  });
+
+  describe('by keyboard', () => {
+    const NEWS = { list: [{ id: 7, top: 1, title: '新闻', onlineTime: '2026-03-05' }] };
+
+    /** Every element the Tab key stops at, in the order it does (all are tabindex 0 or native). */
+    function tabStops(root: Element): Element[] {
+      return [...root.querySelectorAll('a[href], button, input, [tabindex]')].filter(
+        (element) => (element as HTMLElement).tabIndex >= 0 && !(element as HTMLInputElement).disabled,
+      );
+    }
+
+    /** What assistive technology is told of a control: its role and name. */
+    function described(element: Element): string {
+      const role = element.getAttribute('role') ?? { A: 'link', BUTTON: 'button', INPUT: (element as HTMLInputElement).type }[element.tagName];
+      const name = element.getAttribute('aria-label') ?? (element as HTMLInputElement).labels?.[0]?.textContent ?? element.textContent;
+      return `${role} ${name}`;
+    }
+
+    it('stops Tab at every control in reading order, each with its role and Chinese name', async () => {
+      mocks.fetchBanners.mockResolvedValue([{ id: 1, url: 'a.png' }, { id: 2, url: 'b.png' }]);
+      mocks.fetchNews.mockResolvedValue(NEWS);
+      const view = await renderLauncher();
+      expect(tabStops(view.container).map(described)).toEqual([
+        'button 最小化',
+        'button 关闭',
+        'link 游戏官网',
+        'link VIP中心',
+        'link 福利礼包',
+        'link 客服中心',
+        'button 第1张',
+        'button 第2张',
+        'link 更多',
+        'link 置顶 新闻 03-05',
+        'text 新建账号:',
+        'password 新建密码:',
+        'checkbox 记住登录状态',
+        'checkbox 我已阅读并同意《隐私协议》和《用户协议》',
+        'link 《隐私协议》',
+        'link 《用户协议》',
+        'button 开始游戏',
+        'button QQ',
+        'button 微信',
+      ]);
+    });
+
+    const opened = (url: string) => () => expect(shell.callsOf('opener.openUrl').map((call) => call.args)).toEqual([{ url }]);
+    const controls: [string, () => void][] = [
+      ['.tool .min', () => expect(shell.callsOf('window.minimize').map((call) => call.args)).toEqual([{ label: 'login' }])],
+      ['.tool .max', () => expect(shell.callsOf('window.close').map((call) => call.args)).toEqual([{ label: 'login' }])],
+      ['[aria-label="游戏官网"]', opened(GAME_HOME_URL)],
+      ['[aria-label="VIP中心"]', opened(GAME_VIP_URL)],
+      ['[aria-label="福利礼包"]', opened(GAME_GIFT_URL)],
+      ['[aria-label="客服中心"]', opened(SERVICE_CHAT_URL)],
+      ['.news .more', opened(gameDetailUrl('G1'))],
+      ['.news_item', opened(gameDetailUrl('G1'))],
+      ['.right .submit', () => expect(mocks.fastLogin).toHaveBeenCalledExactlyOnceWith({ username: '', password: '', remember: false, policy: true })],
+      ['[aria-label="QQ"]', () => expect(mocks.authLogin.mock.calls).toEqual([['QQ']])],
+      ['[aria-label="微信"]', () => expect(mocks.authLogin.mock.calls).toEqual([['WX']])],
+    ];
+    it.each(controls.flatMap(([selector, pressedOnce]) => [
+      [selector, 'Enter', pressedOnce] as const,
+      [selector, ' ', pressedOnce] as const,
+    ]))('%s is pressed by the key "%s" when it has the focus', async (selector, key, pressedOnce) => {
+      mocks.fetchNews.mockResolvedValue(NEWS);
+      const view = await renderLauncher();
+      const control = view.container.querySelector<HTMLElement>(selector)!;
+      control.focus();
+      expect(document.activeElement).toBe(control);
+      fireEvent.keyDown(control, { key });
+      await waitFor(pressedOnce);
+    });
+
+    it('Enter in either field submits nothing: the start picture is the only way', async () => {
+      const view = await renderLauncher();
+      for (const field of view.container.querySelectorAll('.input_group input')) {
+        fireEvent.input(field, { target: { value: 'player001' } });
+        fireEvent.keyDown(field, { key: 'Enter' });
+        fireEvent.submit(view.container.querySelector('form')!);
+      }
+      await act(async () => {});
+      expect(mocks.fastLogin).not.toHaveBeenCalled();
+    });
+
+    it('pressing the start picture with the policy box cleared shakes it instead of signing in', async () => {
+      const view = await renderLauncher();
+      const policy = view.container.querySelector<HTMLInputElement>('.check_policy input')!;
+      fireEvent.click(policy);
+      fireEvent.keyDown(startPicture(view), { key: ' ' });
+      await waitFor(() => expect(mocks.showErrorToast).toHaveBeenCalledWith('请勾选用户协议'));
+      expect(mocks.fastLogin).not.toHaveBeenCalled();
+    });
+  });
+
+  it.each([
+    [false, 'container'],
+    [true, 'container waiting'],
+  ])('while a sign-in waits (%s) the page root is %s', async (waiting, classes) => {
+    mocks.waiting.waiting = waiting;
+    const view = await renderLauncher();
+    expect(view.container.firstElementChild!.className).toBe(classes);
   });
 });

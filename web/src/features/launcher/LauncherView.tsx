@@ -9,6 +9,8 @@ import { runLandedReport } from '../../platform/landedReport';
 import { bannerListOf, newsListOf } from '../../platform/replyShapes';
 import { getCurrentWindow, openExternalUrl } from '../../shell/windows';
 import { ErrorBoundary } from '../../components/ui/error-boundary/ErrorBoundary';
+import { useFocusLoop } from '../../components/ui/focus-loop/useFocusLoop';
+import { pressable } from '../../components/ui/pressable/pressable';
 import { launchParamText } from '../launchParamText';
 import frame from '../../assets/launcher/frame.png';
 import minimizeButton from '../../assets/launcher/minimize.png';
@@ -51,6 +53,7 @@ export function LauncherView() {
   // effects run in the order they are declared: the controller's (inside this hook) before the
   // view's own below. Keep them in this order.
   const controller = useLoginController(form, closeLauncher);
+  useFocusLoop();
 
   useEffect(() => {
     let live = true;
@@ -72,22 +75,22 @@ export function LauncherView() {
   const openNews = () => openLink(gameDetailUrl(gameid));
 
   return (
-    <div className="container">
+    <div className={controller.waiting ? 'container waiting' : 'container'}>
       <img className="bg" src={frame} alt="" draggable={false} {...dragRegion()} />
       <img className="logo" src={gameConfig.page_logo} alt="" draggable={false} {...dragRegion()} />
       <div className="tool">
-        <img className="min" src={minimizeButton} alt="最小化" draggable={false} onClick={minimizeLauncher} />
-        <img className="max" src={closeButton} alt="关闭" draggable={false} onClick={closeLauncher} />
+        <img className="min" src={minimizeButton} alt="最小化" draggable={false} {...pressable('最小化', minimizeLauncher)} />
+        <img className="max" src={closeButton} alt="关闭" draggable={false} {...pressable('关闭', closeLauncher)} />
       </div>
       <div className="content">
         <div className="group_btn">
           <div className="group">
-            <img src={gameHomeButton} alt="游戏官网" draggable={false} onClick={() => openLink(GAME_HOME_URL)} />
-            <img src={vipButton} alt="VIP中心" draggable={false} onClick={() => openLink(GAME_VIP_URL)} />
+            <img src={gameHomeButton} alt="游戏官网" draggable={false} {...pressable('游戏官网', () => openLink(GAME_HOME_URL), 'link')} />
+            <img src={vipButton} alt="VIP中心" draggable={false} {...pressable('VIP中心', () => openLink(GAME_VIP_URL), 'link')} />
           </div>
           <div className="group">
-            <img src={giftButton} alt="福利礼包" draggable={false} onClick={() => openLink(GAME_GIFT_URL)} />
-            <img src={serviceButton} alt="客服中心" draggable={false} onClick={() => openLink(SERVICE_CHAT_URL)} />
+            <img src={giftButton} alt="福利礼包" draggable={false} {...pressable('福利礼包', () => openLink(GAME_GIFT_URL), 'link')} />
+            <img src={serviceButton} alt="客服中心" draggable={false} {...pressable('客服中心', () => openLink(SERVICE_CHAT_URL), 'link')} />
           </div>
         </div>
         <div className="body">

@@ -4,6 +4,7 @@ import type { LoginController, LoginForm } from '../../account/loginController';
 import { Checkbox } from '../../components/ui/checkbox/Checkbox';
 import { LabeledInput } from '../../components/ui/labeled-input/LabeledInput';
 import { PolicyCheckbox, type PolicyCheckboxHandle } from '../../components/ui/policy-checkbox/PolicyCheckbox';
+import { pressable, svgPressable } from '../../components/ui/pressable/pressable';
 import { showErrorToast } from '../../components/ui/toast/toast';
 import startButton from '../../assets/launcher/start.png';
 import { BubblesBadge, PenguinBadge } from './ProviderBadges';
@@ -79,11 +80,12 @@ export function SignInPanel({ form, controller }: SignInPanelProps) {
             <PolicyCheckbox ref={policyBox} className="check_policy" checked={field.value} onChange={field.onChange} />
           )}
         />
-        <img className="submit" src={startButton} alt="开始游戏" draggable={false} onClick={() => void submit()} />
+        {/* The start picture is the form's one submit control, for the keyboard too (Enter, Space). */}
+        <img className="submit" src={startButton} alt="开始游戏" draggable={false} {...pressable('开始游戏', () => void submit())} />
         <div className="other">
           <span>其他账号登录:</span>
-          <PenguinBadge className="provider_icon" role="button" aria-label="QQ" onClick={() => signInWith('QQ')} />
-          <BubblesBadge className="provider_icon" role="button" aria-label="微信" onClick={() => signInWith('WX')} />
+          <PenguinBadge className="provider_icon" {...svgPressable('QQ', () => signInWith('QQ'))} />
+          <BubblesBadge className="provider_icon" {...svgPressable('微信', () => signInWith('WX'))} />
         </div>
       </form>
     </div>

@@ -1,0 +1,160 @@
+// The launcher as a screen reader and a keyboard-only player meet it: the real program on a
+// private desktop, its user interface read from the accessibility bus (AT-SPI, through pyatspi),
+// keys pressed on the X keyboard. Run through tests/a11y/support/with-a11y-session.sh, which gives
+// the run its own D-Bus session and accessibility bus, inside tests/e2e/isolated.sh (the simulator's
+// fixed ports).
+import { execFile, spawn, type ChildProcess } from 'node:child_process';
+import { join } from 'node:path';
+import { promisify } from 'node:util';
+import { afterAll, afterEach, beforeAll, describe, expect, test } from 'vitest';
+import { startSimulator, type Simulator } from '../../tools/platform-sim/client.ts';
+import { freshProfile, type Profile } from '../e2e/support/program.ts';
+import { sleep, waitFor } from '../e2e/support/wait.ts';
+import { activate, clientGeometry, pressKeys, requireDisplay, windowsOfProcess, xdotool } from '../e2e/support/x11.ts';
+import { SHELL_BINARY } from '../desktop/support/shell.ts';
+
+const exec = promisify(execFile);
+const ATSPI = join(import.meta.dirname, 'support', 'atspi.py');
+
+interface Accessible {
+  role: string;
+  name: string;
+  states: string[];
+}
+
+async function atspi<T>(command: 'controls' | 'focused', pid: number): Promise<T> {
+  const { stdout } = await exec(ATSPI, [command, String(pid)], { env: process.env, maxBuffer: 8 * 1024 * 1024 });
+  const value = JSON.parse(stdout) as T | { error: string };
+  if (value && typeof value === 'object' && 'error' in value) throw new Error(value.error);
+  return value as T;
+}
+
+const describeControl = (a: Accessible | null) => (a ? `${a.role} ${a.name}` : '(nothing)');
+
+// What the launcher shows, in reading order: window pictures, link pictures, the carousel's dots
+// (one per banner of the simulator), "更多" and the news entries, then the sign-in panel.
+const BEFORE_NEWS = ['push button 最小化', 'push button 关闭', 'link 游戏官网', 'link VIP中心', 'link 福利礼包', 'link 客服中心'];
+const SIGN_IN_PANEL = [
+  'entry 新建账号:',
+  'password text 新建密码:',
+  'check box 记住登录状态',
+  'check box 我已阅读并同意《隐私协议》和《用户协议》',
+  'link 《隐私协议》',
+  'link 《用户协议》',
+  'push button 开始游戏',
+  'push button QQ',
+  'push button 微信',
+];
+
+let sim: Simulator;
+let profile: Profile | undefined;
+let program: ChildProcess | undefined;
+
+beforeAll(async () => {
+  requireDisplay();
+  if (!process.env.DBUS_SESSION_BUS_ADDRESS) throw new Error('no D-Bus session: run through tests/a11y/support/with-a11y-session.sh');
+  sim = await startSimulator();
+});
+afterAll(() => sim?.stop());
+afterEach(async () => {
+  if (program && program.exitCode === null && program.signalCode === null) {
+    program.kill('SIGTERM');
+    await Promise.race([new Promise((done) => program!.once('exit', done)), sleep(5000)]);
+  }
+  program = undefined;
+  await profile?.remove();
+  await sim.reset({ wipeAccounts: true });
+});
+
+/** Starts the program with the accessibility bridge on and waits until its page is on the bus. */
+async function startLauncher(): Promise<{ pid: number; window: string }> {
+  profile = freshProfile();
+  const env: NodeJS.ProcessEnv = { ...process.env, ...profile.env };
+  delete env.NO_AT_BRIDGE;
+  program = spawn(SHELL_BINARY, [], { env, stdio: 'ignore' });
+  const pid = program.pid!;
+  const window = await waitFor('the launcher window', async () => (await windowsOfProcess(pid))[0], { timeoutMs: 30_000 });
+  // The page is read once its last control and the news entries are there.
+  await waitFor(
+    'the launcher page on the accessibility bus',
+    async () => {
+      const controls = await atspi<Accessible[]>('controls', pid).catch(() => []);
+      return controls.some((c) => c.name === '微信') && controls.some((c) => c.name.startsWith('置顶'));
+    },
+    { timeoutMs: 30_000, intervalMs: 500 },
+  );
+  await activate(window);
+  return { pid, window };
+}
+
+async function pressTab(pid: number): Promise<Accessible | null> {
+  await pressKeys('Tab');
+  await sleep(150);
+  return atspi<Accessible | null>('focused', pid);
+}
+
+describe('the launcher on the accessibility bus', () => {
+  test('names every control with its role, and Tab walks them in reading order with no empty stop', async () => {
+    const { pid } = await startLauncher();
+    const controls = (await atspi<Accessible[]>('controls', pid)).map(describeControl);
+    const dots = controls.filter((c) => /^push button 第\d+张$/.test(c));
+    const news = controls.filter((c) => /^link (置顶|公告) .+ \d\d-\d\d$/.test(c));
+    expect(dots.length).toBeGreaterThan(1);
+    expect(news.length).toBeGreaterThan(1);
+    expect(controls).toEqual([...BEFORE_NEWS, ...dots, 'link 更多', ...news, ...SIGN_IN_PANEL]);
+
+    // Round the page once and on to the first control again.
+    const walked: string[] = [];
+    for (let press = 0; press <= controls.length; press += 1) walked.push(describeControl(await pressTab(pid)));
+    expect(walked).toEqual([...controls, controls[0]]);
+  });
+
+  test('Space toggles the check boxes', async () => {
+    const { pid } = await startLauncher();
+    let focused = await pressTab(pid);
+    while (focused?.role !== 'check box') focused = await pressTab(pid);
+    for (const [name, initially] of [['记住登录状态', false], ['我已阅读并同意《隐私协议》和《用户协议》', true]] as const) {
+      expect(focused?.name).toBe(name);
+      const states: boolean[] = [focused!.states.includes('checked')];
+      for (let press = 0; press < 2; press += 1) {
+        await pressKeys('space');
+        await sleep(150);
+        states.push((await atspi<Accessible>('focused', pid)).states.includes('checked'));
+      }
+      expect(states).toEqual([initially, !initially, initially]);
+      focused = await pressTab(pid);
+    }
+  });
+
+  test('a keyboard-only player signs in and enters the game', async () => {
+    const { pid, window } = await startLauncher();
+    const tabTo = async (wanted: string) => {
+      for (let press = 0; press < 40; press += 1) if (describeControl(await pressTab(pid)) === wanted) return;
+      throw new Error(`Tab never reached ${wanted}`);
+    };
+    await tabTo('entry 新建账号:');
+    await xdotool('type', '--delay', '30', 'keyboard01');
+    await tabTo('password text 新建密码:');
+    await xdotool('type', '--delay', '30', 'secret123');
+    await tabTo('push button 开始游戏');
+    await pressKeys('Return');
+
+    // The game window (1440 × 700, titled as the game) opens and the launcher goes.
+    await waitFor(
+      'the game window, and the launcher gone',
+      async () => {
+        const windows = await windowsOfProcess(pid);
+        if (windows.includes(window)) return false;
+        for (const id of windows) {
+          const { width, height } = await clientGeometry(id);
+          if (width === 1440 && height === 700) return true;
+        }
+        return false;
+      },
+      { timeoutMs: 30_000, intervalMs: 300 },
+    );
+    const signUps = await sim.requests({ host: 'account', method: 'POST', path: '/v1/auth/signup' });
+    expect(signUps.map((r) => JSON.parse(r.rawBody ?? '{}').username)).toEqual(['keyboard01']);
+  });
+});
+
