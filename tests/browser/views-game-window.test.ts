@@ -4,10 +4,13 @@
 import type { Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import type { FakeBridgeOptions } from '../../web/src/testing/fakeBridge.ts';
+import { loadSettings } from '../../tools/settings.ts';
 import { startFrontEnd, type FrontEnd } from './support/frontEnd.ts';
 
 const GAME_PAGE = 'http://127.0.0.1:17801/gamerun?account_id=Q7K&gameid=g1&sessionid=s1&type=%E5%BE%AE%E7%AB%AF&userid=u1';
 const EXIT_OPTIONS = {
+  // The window's title in the task bar and the window switcher is the product name.
+  title: loadSettings().productName,
   width: 460,
   height: 315,
   theme: 'dark',
