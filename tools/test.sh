@@ -14,7 +14,7 @@ mkdir -p test-artifacts
 # The Debian package, from the build folder just built (the package suite installs it with dpkg).
 package="$(tools/package.sh | tail -n 1)" || { echo "packaging failed"; status=1; }
 export HXQD_PACKAGE="$package"
-for project in unit sim browser desktop hidpi focus package e2e; do
+for project in unit sim browser desktop hidpi screens focus package e2e; do
   # The journeys get a network namespace of their own: the simulator's fixed ports are theirs alone.
   # HiDPI windows need a larger screen; the focus suite runs under mutter.
   isolate=()
@@ -23,6 +23,8 @@ for project in unit sim browser desktop hidpi focus package e2e; do
     e2e) isolate=(tests/e2e/isolated.sh) ;;
     hidpi) desktop=(env HXQD_SCREEN=3840x2160x24) ;;
     focus) desktop=(env HXQD_WM=mutter) ;;
+    # Each of its files starts desktops of its own screen sizes.
+    screens) desktop=(env) ;;
   esac
   "${desktop[@]}" tools/with-desktop.sh "${isolate[@]}" npx vitest run --project "$project" --passWithNoTests --reporter=default --reporter=json --outputFile="test-artifacts/vitest-$project.json" || status=1
 done

@@ -208,7 +208,7 @@ void Dispatcher::routeWebview(const Context& context, Completion& done) {
         auto label = requireLabel(args, "label");
         auto options = readWindowOptions(args.optionalObject("options"));
         args.finish();
-        operations_.createWindow(label, options, std::move(done));
+        operations_.createWindow(label, options, context.from, std::move(done));
     } else if (name == "create") {
         auto windowLabel = args.string("windowLabel");
         auto label = requireLabel(args, "label");

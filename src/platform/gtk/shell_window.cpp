@@ -7,6 +7,7 @@
 #include "platform/gtk/activation.hpp"
 #include "platform/gtk/gtk_shell.hpp"
 #include "platform/gtk/windowing.hpp"
+#include "windowing/window_fit.hpp"
 
 namespace hxqd::platform::gtk {
 namespace {
@@ -18,9 +19,37 @@ int toLogical(int physical, double scale) { return static_cast<int>(std::lround(
 
 nlohmann::json sizeJson(bridge::Size size) { return {{"width", size.width}, {"height", size.height}}; }
 
+// A frame as window managers usually draw it (a title bar, thin borders), for a window that is not
+// on the screen yet when no frame has been measured; corrected once the window is shown.
+constexpr windowing::FrameExtents kUsualFrame{1, 1, 30, 1};
+// The last frame measured on this display: every window of the program gets the same one.
+std::optional<windowing::FrameExtents> measuredFrame;
+
+// The height of the title bar GTK draws inside a window (Wayland): every internal child of the
+// window besides its content.
+int clientSideTitleHeight(GtkWindow* window, GtkWidget* content) {
+    struct Search {
+        GtkWidget* content;
+        int height;
+    } search{content, 0};
+    gtk_container_forall(
+        GTK_CONTAINER(window),
+        [](GtkWidget* child, gpointer data) {
+            auto* search = static_cast<Search*>(data);
+            if (child == search->content || !gtk_widget_get_visible(child)) return;
+            int minimum = 0, natural = 0;
+            gtk_widget_get_preferred_height(child, &minimum, &natural);
+            search->height += natural;
+        },
+        &search);
+    return search.height;
+}
+
 }  // namespace
 
-ShellWindow::ShellWindow(GtkShell& shell, const config::WindowSettings& settings) : shell_(shell), settings_(settings) {
+ShellWindow::ShellWindow(GtkShell& shell, const config::WindowSettings& settings, GtkWindow* openedFrom)
+    : shell_(shell), settings_(settings), designed_{settings.width, settings.height},
+      fit_{1.0, {settings.width, settings.height}, true} {
     window_ = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
     g_object_ref_sink(window_);
     gtk_window_set_title(window_, settings_.title.c_str());
@@ -32,7 +61,8 @@ ShellWindow::ShellWindow(GtkShell& shell, const config::WindowSettings& settings
     gtk_window_set_skip_taskbar_hint(window_, settings_.skipTaskbar ? TRUE : FALSE);
     gtk_window_set_accept_focus(window_, TRUE);
     gtk_window_set_focus_on_map(window_, settings_.focus ? TRUE : FALSE);
-    if (settings_.center) gtk_window_set_position(window_, GTK_WIN_POS_CENTER);
+    // A Wayland compositor places windows itself; on X11 the window is placed by fitTo below.
+    if (settings_.center && displayIsWayland()) gtk_window_set_position(window_, GTK_WIN_POS_CENTER);
 
     if (settings_.transparent) {
         GdkScreen* screen = gtk_widget_get_screen(GTK_WIDGET(window_));
@@ -59,8 +89,12 @@ ShellWindow::ShellWindow(GtkShell& shell, const config::WindowSettings& settings
     g_signal_connect(window_, "notify::is-active", G_CALLBACK(onActiveChanged), this);
     g_signal_connect(window_, "destroy", G_CALLBACK(onDestroy), this);
     g_signal_connect(window_, "realize", G_CALLBACK(onRealize), this);
+    g_signal_connect(window_, "map-event", G_CALLBACK(onMapEvent), this);
+    g_signal_connect(window_, "configure-event", G_CALLBACK(onConfigure), this);
     g_signal_connect(overlay_, "size-allocate", G_CALLBACK(onSizeAllocate), this);
 
+    // Sized and placed for its monitor before it is first shown.
+    fitTo(monitorForNewWindow(openedFrom), settings_.center ? Placing::Centre : Placing::Stay);
     views_.front()->load(settings_.address);
 }
 
@@ -94,10 +128,11 @@ void ShellWindow::addChildView(std::unique_ptr<PageView> view, const bridge::Chi
     GtkWidget* widget = view->widget();
     gtk_widget_set_halign(widget, GTK_ALIGN_START);
     gtk_widget_set_valign(widget, GTK_ALIGN_START);
-    gtk_widget_set_margin_start(widget, static_cast<int>(std::lround(placement.x)));
-    gtk_widget_set_margin_top(widget, static_cast<int>(std::lround(placement.y)));
-    gtk_widget_set_size_request(widget, static_cast<int>(std::lround(placement.width)),
-                                static_cast<int>(std::lround(placement.height)));
+    // The page gave the box in its CSS pixels: a zoomed window shows them smaller.
+    const ChildBox box{placement.x, placement.y, placement.width, placement.height};
+    childBoxes_[view->label()] = box;
+    placeChild(widget, box);
+    view->setZoom(fit_.zoom);
     gtk_overlay_add_overlay(overlay_, widget);
     watchPointer(widget);
     gtk_widget_show(widget);
@@ -108,8 +143,13 @@ void ShellWindow::addChildView(std::unique_ptr<PageView> view, const bridge::Chi
 bool ShellWindow::setChildSize(std::string_view label, bridge::Size physical) {
     for (auto& view : views_) {
         if (view->label() != label) continue;
-        const double scale = scaleFactor();
-        gtk_widget_set_size_request(view->widget(), toLogical(physical.width, scale), toLogical(physical.height, scale));
+        const double scale = displayScale();
+        const int width = toLogical(physical.width, scale), height = toLogical(physical.height, scale);
+        gtk_widget_set_size_request(view->widget(), width, height);
+        if (auto box = childBoxes_.find(label); box != childBoxes_.end()) {
+            box->second.width = width / fit_.zoom;
+            box->second.height = height / fit_.zoom;
+        }
         return true;
     }
     return false;
@@ -121,18 +161,23 @@ bool ShellWindow::removeChildView(std::string_view label) {
         g_signal_handlers_disconnect_by_data((*it)->widget(), this);
         gtk_container_remove(GTK_CONTAINER(overlay_), (*it)->widget());
         shell_.dispatcher().dropPage((*it)->label());
+        childBoxes_.erase((*it)->label());
         views_.erase(it);
         return true;
     }
     return false;
 }
 
-double ShellWindow::scaleFactor() const { return static_cast<double>(gtk_widget_get_scale_factor(GTK_WIDGET(window_))); }
+double ShellWindow::displayScale() const {
+    return static_cast<double>(gtk_widget_get_scale_factor(GTK_WIDGET(window_)));
+}
+
+double ShellWindow::scaleFactor() const { return displayScale() * fit_.zoom; }
 
 bridge::Size ShellWindow::innerPhysicalSize() const {
     GtkAllocation allocation;
     gtk_widget_get_allocation(GTK_WIDGET(overlay_), &allocation);
-    const double scale = scaleFactor();
+    const double scale = displayScale();
     return {toPhysical(allocation.width, scale), toPhysical(allocation.height, scale)};
 }
 
@@ -232,7 +277,7 @@ OperationResult ShellWindow::operation(std::string_view op) {
     if (op == "outerSize" || op == "outerPosition" || op == "innerPosition") {
         GdkWindow* gdkWindow = gtk_widget_get_window(widget);
         if (gdkWindow == nullptr) return OperationResult::failure("the window is not on screen");
-        const double scale = scaleFactor();
+        const double scale = displayScale();
         GdkRectangle frame;
         gdk_window_get_frame_extents(gdkWindow, &frame);
         if (op == "outerSize") return done(sizeJson({toPhysical(frame.width, scale), toPhysical(frame.height, scale)}));
@@ -296,6 +341,95 @@ void ShellWindow::onRealize(GtkWidget*, ShellWindow* self) {
                             gdk_atom_intern_static_string("UTF8_STRING"), 8, GDK_PROP_MODE_REPLACE,
                             reinterpret_cast<const guchar*>(kDark), sizeof kDark - 1);
     }
+}
+
+windowing::FrameExtents ShellWindow::frameExtents() const {
+    if (!gtk_window_get_decorated(window_)) return {};
+    GtkWidget* widget = GTK_WIDGET(window_);
+    if (displayIsWayland()) {
+        // GTK draws the frame inside the window; its shadow lies outside the window's size.
+        if (!gtk_widget_get_realized(widget)) return measuredFrame.value_or(kUsualFrame);
+        const windowing::FrameExtents frame{0, 0, clientSideTitleHeight(window_, GTK_WIDGET(overlay_)), 0};
+        measuredFrame = frame;
+        return frame;
+    }
+    GdkWindow* surface = gtk_widget_get_window(widget);
+    if (surface == nullptr || !gtk_widget_get_mapped(widget)) return measuredFrame.value_or(kUsualFrame);
+    // Mapped, the window manager has put its frame round it (none without a window manager).
+    GdkRectangle outer;
+    gdk_window_get_frame_extents(surface, &outer);
+    int x = 0, y = 0;
+    gdk_window_get_origin(surface, &x, &y);
+    const int width = gdk_window_get_width(surface), height = gdk_window_get_height(surface);
+    const windowing::FrameExtents frame{x - outer.x, outer.x + outer.width - x - width, y - outer.y,
+                                        outer.y + outer.height - y - height};
+    if (frame.left < 0 || frame.right < 0 || frame.top < 0 || frame.bottom < 0) return frameUsed_;
+    measuredFrame = frame;
+    return frame;
+}
+
+void ShellWindow::fitTo(GdkMonitor* monitor, Placing placing) {
+    // Resizable windows are the player's to size; a fullscreen or maximized one is the monitor's.
+    if (monitor == nullptr || settings_.resizable) return;
+    if ((state_ & (GDK_WINDOW_STATE_FULLSCREEN | GDK_WINDOW_STATE_MAXIMIZED)) != 0) return;
+    const windowing::FrameExtents frame = frameExtents();
+    frameUsed_ = frame;
+    const windowing::Rect area = workAreaOf(monitor);
+    const windowing::Fit fit = windowing::fitWindow(designed_, frame, area);
+    if (!(fit == fit_) || !gtk_widget_get_realized(GTK_WIDGET(window_))) applyFit(fit);
+    if (displayIsWayland() || placing == Placing::Stay) return;
+
+    windowing::Point target;
+    if (placing == Placing::Centre) {
+        target = windowing::centredOuterOrigin(fit.content, frame, area);
+    } else {
+        int x = 0, y = 0;
+        gtk_window_get_position(window_, &x, &y);  // the frame's top-left corner
+        const windowing::Rect outer{x, y, fit.content.width + frame.left + frame.right,
+                                    fit.content.height + frame.top + frame.bottom};
+        if (windowing::contains(area, outer)) return;
+        target = windowing::keptInside(outer, area);
+    }
+    gtk_window_move(window_, target.x, target.y);
+}
+
+void ShellWindow::applyFit(const windowing::Fit& fit) {
+    fit_ = fit;
+    gtk_widget_set_size_request(GTK_WIDGET(overlay_), fit.content.width, fit.content.height);
+    gtk_window_resize(window_, fit.content.width, fit.content.height);
+    for (auto& view : views_) {
+        view->setZoom(fit.zoom);
+        if (auto box = childBoxes_.find(view->label()); box != childBoxes_.end()) placeChild(view->widget(), box->second);
+    }
+}
+
+void ShellWindow::placeChild(GtkWidget* widget, const ChildBox& box) const {
+    const auto scaled = [this](double css) { return static_cast<int>(std::lround(css * fit_.zoom)); };
+    gtk_widget_set_margin_start(widget, scaled(box.x));
+    gtk_widget_set_margin_top(widget, scaled(box.y));
+    gtk_widget_set_size_request(widget, scaled(box.width), scaled(box.height));
+}
+
+void ShellWindow::refit() {
+    if (destroyed_ || !gtk_widget_get_realized(GTK_WIDGET(window_))) return;
+    fitTo(monitorOfWindow(window_), Placing::KeepInside);
+}
+
+gboolean ShellWindow::onMapEvent(GtkWidget*, GdkEvent*, ShellWindow* self) {
+    // Now the window manager's frame is known, and the monitor the window is on.
+    if (!self->placed_) {
+        self->placed_ = true;
+        self->fitTo(monitorOfWindow(self->window_), self->settings_.center ? Placing::Centre : Placing::KeepInside);
+    }
+    return FALSE;
+}
+
+gboolean ShellWindow::onConfigure(GtkWidget*, GdkEventConfigure*, ShellWindow* self) {
+    // A frame that came late or changed (a remote page gets the system frame) is fitted again.
+    if (self->placed_ && !self->destroyed_ && !(self->frameExtents() == self->frameUsed_)) {
+        self->fitTo(monitorOfWindow(self->window_), Placing::KeepInside);
+    }
+    return FALSE;
 }
 
 void ShellWindow::onDestroy(GtkWidget*, ShellWindow* self) {
