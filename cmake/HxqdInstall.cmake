@@ -4,9 +4,8 @@
 
 include(GNUInstallDirs)
 
-# The program's identifier (src/config/shell_config.hpp): it names the desktop entry, the icon,
-# the metainfo and the windows' class (WM_CLASS / Wayland app id), which must all agree.
-set(HXQD_APP_ID "com.hxqd.app")
+# HXQD_APP_ID (cmake/HxqdIdentity.cmake) names the desktop entry, the icon, the metainfo and the
+# windows' class (WM_CLASS / Wayland app id), which must all agree.
 set(HXQD_ICON_SIZES 16 22 24 32 48 64 128)
 
 # Packages the installed program needs at run time beyond the libraries it links (dpkg-shlibdeps

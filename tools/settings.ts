@@ -16,7 +16,18 @@ export interface HxqdSettings {
   appId: string;
 }
 
+/** What names the program in every build (settings/identity.json; CMake reads the same file). */
+export interface HxqdIdentity {
+  appId: string;
+  windowLabels: Record<'launcher' | 'gameWindow' | 'exit', string>;
+}
+
 export const repoRoot = resolve(import.meta.dirname, '..');
+
+export function loadIdentity(): HxqdIdentity {
+  const { appId, windowLabels } = JSON.parse(readFileSync(resolve(repoRoot, 'settings/identity.json'), 'utf8')) as HxqdIdentity;
+  return { appId, windowLabels };
+}
 
 export function settingsPath(): string {
   return resolve(repoRoot, process.env.HXQD_SETTINGS ?? 'settings/local.json');

@@ -1,8 +1,10 @@
 #include "app/application.hpp"
 
+#include "config/identity.hpp"
+
 namespace hxqd::app {
 
-int Application::start(const ShellContext& context) {
+int Application::start(const config::ShellContext& context) {
     for (const auto& service : services_) {
         if (service.initialise(platform_) == StartupStep::EndProcess) return 0;
     }
@@ -15,8 +17,8 @@ int Application::start(const ShellContext& context) {
 }
 
 void handleSecondLaunch(platform::Platform& platform, const single_instance::SecondLaunch& launch) {
-    platform.focusWindow("login", launch.activationToken);
-    platform.focusWindow("webview", launch.activationToken);
+    platform.focusWindow(config::kLauncherLabel, launch.activationToken);
+    platform.focusWindow(config::kGameWindowLabel, launch.activationToken);
     if (!launch.activationToken.empty()) platform.completeLaunch(launch.activationToken);
 }
 

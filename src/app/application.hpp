@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "app/services.hpp"
-#include "app/shell_context.hpp"
+#include "config/shell_context.hpp"
 #include "platform/platform.hpp"
 
 namespace hxqd::app {
@@ -17,7 +17,7 @@ public:
     void registerService(Service service) { services_.push_back(std::move(service)); }
 
     // Returns the process's exit status.
-    int start(const ShellContext& context);
+    int start(const config::ShellContext& context);
 
 private:
     platform::Platform& platform_;

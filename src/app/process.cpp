@@ -19,7 +19,7 @@ int runProcess(const PlatformFactory& makePlatform, single_instance::SecondLaunc
                const ContextBuilder& buildContext) {
     // Declared before the platform, so it is destroyed after it: the platform's windows, web
     // context and bridge dispatcher point into the context until the platform has gone.
-    std::unique_ptr<ShellContext> context;
+    std::unique_ptr<config::ShellContext> context;
     auto platform = makePlatform();
 
     Application application(*platform);

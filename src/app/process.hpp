@@ -5,7 +5,7 @@
 #include <functional>
 #include <memory>
 
-#include "app/shell_context.hpp"
+#include "config/shell_context.hpp"
 #include "platform/platform.hpp"
 #include "single_instance/handover_message.hpp"
 
@@ -13,7 +13,7 @@ namespace hxqd::app {
 
 using PlatformFactory = std::function<std::unique_ptr<platform::Platform>()>;
 // Throws to report that the context cannot be built.
-using ContextBuilder = std::function<std::unique_ptr<ShellContext>()>;
+using ContextBuilder = std::function<std::unique_ptr<config::ShellContext>()>;
 
 // Returns the exit status: that of the application, or 101 when the context could not be built.
 // Aborts when the start-up thread or the application cannot be started.

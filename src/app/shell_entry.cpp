@@ -9,6 +9,6 @@ extern "C" __attribute__((visibility("default"))) int hxqd_shell_main(hxqd::plat
     using namespace hxqd;
     return app::runProcess([launch] { return platform::makePlatform(std::move(launch->claim)); },
                            std::move(launch->thisLaunch), [] {
-        return app::buildShellContext(embedded::frontEndAssets(), embedded::windowIconRgba());
+        return config::buildShellContext(embedded::frontEndAssets(), embedded::windowIconRgba());
     });
 }

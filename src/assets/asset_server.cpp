@@ -4,6 +4,7 @@
 #include <array>
 
 #include <brotli/decode.h>
+#include <glib.h>
 
 #include "assets/content_type.hpp"
 #include "common/utf8.hpp"
@@ -11,43 +12,26 @@
 namespace hxqd::assets {
 namespace {
 
-int hexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
-// "%XX" becomes the byte XX; a "%" not followed by two hex digits stays as it is.
+// "%XX" becomes the byte XX; a path with a broken escape ("%zz") is kept as it is.
 std::string percentDecode(std::string_view s) {
-    std::string out;
-    out.reserve(s.size());
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        if (s[i] == '%' && i + 2 < s.size()) {
-            const int hi = hexValue(s[i + 1]);
-            const int lo = hexValue(s[i + 2]);
-            if (hi >= 0 && lo >= 0) {
-                out.push_back(static_cast<char>(hi * 16 + lo));
-                i += 2;
-                continue;
-            }
-        }
-        out.push_back(s[i]);
-    }
-    return out;
+    g_autoptr(GBytes) bytes = g_uri_unescape_bytes(s.data(), static_cast<gssize>(s.size()), nullptr, nullptr);
+    if (bytes == nullptr) return std::string(s);
+    gsize size = 0;
+    const auto* data = static_cast<const char*>(g_bytes_get_data(bytes, &size));
+    return std::string(data, size);
 }
 
 }  // namespace
 
-std::string_view pathOfAddress(std::string_view address) {
-    auto rest = address;
-    if (const auto scheme = rest.find("://"); scheme != std::string_view::npos) {
-        rest.remove_prefix(scheme + 3);
-        const auto pathStart = rest.find_first_of("/?#");
-        rest = pathStart == std::string_view::npos ? std::string_view{} : rest.substr(pathStart);
+std::string pathOfAddress(std::string_view address) {
+    const std::string text(address);
+    g_autofree char* path = nullptr;
+    if (!g_uri_split(text.c_str(), G_URI_FLAGS_ENCODED, nullptr, nullptr, nullptr, nullptr, &path, nullptr, nullptr,
+                     nullptr) ||
+        path == nullptr || *path == '\0') {
+        return "/";
     }
-    rest = rest.substr(0, rest.find_first_of("?#"));
-    return rest.empty() ? std::string_view{"/"} : rest;
+    return path;
 }
 
 std::string lookupKey(std::string_view rawPath) {

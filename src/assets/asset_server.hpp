@@ -19,7 +19,7 @@ struct ServedAsset {
 
 // The path component of an absolute address ("scheme://host/path?query#fragment"), still
 // percent-encoded; "/" when the address has none.
-std::string_view pathOfAddress(std::string_view address);
+std::string pathOfAddress(std::string_view address);
 
 // The lookup key for a raw request path: trailing slash dropped, percent-decoded as UTF-8 with
 // replacement characters, "\" read as "/", empty path meaning "/index.html".

@@ -2,13 +2,13 @@
 
 #include <cmath>
 #include <memory>
-#include <set>
 #include <utility>
 #include <variant>
 
 #include "bridge/arguments.hpp"
 #include "bridge/protocol.hpp"
 #include "bridge/wire_codec.hpp"
+#include "operations/operation_table.hpp"
 #include "permissions/shell_open_pattern.hpp"
 
 namespace hxqd::bridge {
@@ -16,18 +16,6 @@ namespace hxqd::bridge {
 using nlohmann::json;
 
 namespace {
-
-// Window operations that take {label} and that the backend performs; it answers "not found" for
-// the ones it does not offer. The other granted window operations are answered here.
-const std::set<std::string, std::less<>>& labelledWindowOperations() {
-    static const std::set<std::string, std::less<>> operations = {
-        "close",       "destroy",       "show",          "hide",        "minimize",      "maximize",
-        "unmaximize",  "toggleMaximize", "startDragging", "setFocus",    "title",         "theme",
-        "scaleFactor", "innerPosition", "outerPosition", "innerSize",   "outerSize",     "isFocused",
-        "isVisible",   "isMinimized",   "isMaximized",   "isFullscreen", "isDecorated",  "isResizable",
-        "isMaximizable", "isMinimizable", "isClosable",  "isEnabled",   "isAlwaysOnTop", "currentMonitor"};
-    return operations;
-}
 
 // Sizes and positions a page may ask for, in pixels. GTK places a child webview by its margins,
 // which are 16-bit, and X11 sizes and positions are 16-bit too: nothing larger can be shown.
@@ -111,8 +99,6 @@ struct Dispatcher::Context {
     const Request& request;
     const Requester& from;
     const permissions::CheckOutcome& check;
-    std::string_view group;
-    std::string_view name;  // the operation within its group
 };
 
 Dispatcher::Dispatcher(ShellOperations& operations, const permissions::PermissionSet& permissions)
@@ -133,10 +119,7 @@ void Dispatcher::handle(const Requester& from, std::string_view pageAddress, std
         done(OperationResult::failure(*check.refusal));
         return;
     }
-    const std::string_view operation = request.operation;
-    const auto dot = operation.find('.');
-    const Context context{request, from, check, operation.substr(0, dot),
-                          dot == std::string_view::npos ? std::string_view{} : operation.substr(dot + 1)};
+    const Context context{request, from, check};
     try {
         // `route` gets its own copy: an operation that throws after taking its completion still
         // leaves this one to report the failure (replyOnce makes sure only one reply goes out).
@@ -149,123 +132,127 @@ void Dispatcher::handle(const Requester& from, std::string_view pageAddress, std
 }
 
 void Dispatcher::route(const Context& context, Completion done) {
-    const auto& group = context.group;
-    if (group == "window") return routeWindow(context, done);
-    if (group == "webview") return routeWebview(context, done);
-    if (group == "event") return routeEvent(context, done);
-
+    using enum operations::Operation;
+    const auto* entry = operations::findOperation(context.request.operation);
+    const auto operation = entry != nullptr ? entry->operation : NotOffered;
     Arguments args(context.request.args, "arguments");
-    if (context.request.operation == "opener.openUrl") {
-        auto url = args.string("url");
+    if (operations::isWindowOperation(operation)) {
+        auto label = args.string("label");
         args.finish();
-        if (context.check.serviceScope && !context.check.serviceScope->allows(url)) {
-            done(OperationResult::failure(permissions::notAllowedToOpenUrl(url)));
-            return;
-        }
-        operations_.openWithDefaultHandler(url, std::move(done));
+        operations_.windowOperation(operation, label, context.from, std::move(done));
         return;
     }
-    if (context.request.operation == "shell.open") {
-        auto path = args.string("path");
-        args.finish();
-        if (!permissions::shellOpenAllowed(path) ||
-            (context.check.serviceScope && !context.check.serviceScope->allows(path))) {
-            done(OperationResult::failure("Not allowed to open path " + path));
+    switch (operation) {
+        case WindowList:
+            args.finish();
+            done(OperationResult::success(operations_.windowLabels()));
+            return;
+        case WebviewList: {
+            args.finish();
+            json list = json::array();
+            for (const auto& webview : operations_.webviews())
+                list.push_back({{"label", webview.label}, {"windowLabel", webview.windowLabel}});
+            done(OperationResult::success(std::move(list)));
             return;
         }
-        operations_.openWithDefaultHandler(path, std::move(done));
-        return;
+        case WebviewCreateWindow: {
+            auto label = requireLabel(args, "label");
+            auto options = readWindowOptions(args.optionalObject("options"));
+            args.finish();
+            operations_.createWindow(label, options, context.from, std::move(done));
+            return;
+        }
+        case WebviewCreate: {
+            auto windowLabel = args.string("windowLabel");
+            auto label = requireLabel(args, "label");
+            auto options = readChildWebviewOptions(args.optionalObject("options"));
+            args.finish();
+            operations_.createChildWebview(windowLabel, label, options, std::move(done));
+            return;
+        }
+        case WebviewSetSize: {
+            auto label = args.string("label");
+            const int width = pixels(args.number("width"), "width", 0);
+            const int height = pixels(args.number("height"), "height", 0);
+            args.finish();
+            operations_.setWebviewSize(label, Size{width, height}, std::move(done));
+            return;
+        }
+        case WebviewClose: {
+            auto label = args.string("label");
+            args.finish();
+            operations_.closeWebview(label, std::move(done));
+            return;
+        }
+        case WebviewNavigate: {
+            auto url = args.string("url");
+            args.finish();
+            operations_.navigateWebview(context.from, url, std::move(done));
+            return;
+        }
+        case WebviewShow:
+        case WebviewHide: {
+            auto label = args.string("label");
+            args.finish();
+            operations_.setWebviewVisible(label, operation == WebviewShow, std::move(done));
+            return;
+        }
+        case WebviewToggleDevtools:
+            args.finish();
+            operations_.toggleDevtools(context.from, std::move(done));
+            return;
+        case EventListen:
+            listen(context.from, args, done);
+            return;
+        case EventUnlisten: {
+            auto event = args.string("event");
+            const auto id = args.unsignedInteger("id", UINT32_MAX);
+            args.finish();
+            // Ending a subscription that has already ended is not an error.
+            subscriptions_.remove(context.from.webviewLabel, event, static_cast<std::uint32_t>(id));
+            done(OperationResult::success());
+            return;
+        }
+        case OpenerOpenUrl: {
+            auto url = args.string("url");
+            args.finish();
+            if (context.check.serviceScope && !context.check.serviceScope->allows(url)) {
+                done(OperationResult::failure(permissions::notAllowedToOpenUrl(url)));
+                return;
+            }
+            operations_.openWithDefaultHandler(url, std::move(done));
+            return;
+        }
+        case ShellOpen: {
+            auto path = args.string("path");
+            args.finish();
+            if (!permissions::shellOpenAllowed(path) ||
+                (context.check.serviceScope && !context.check.serviceScope->allows(path))) {
+                done(OperationResult::failure("Not allowed to open path " + path));
+                return;
+            }
+            operations_.openWithDefaultHandler(path, std::move(done));
+            return;
+        }
+        default:
+            done(OperationResult::failure(permissions::commandNotFound(context.request.operation)));
+            return;
     }
-    done(OperationResult::failure(permissions::commandNotFound(context.request.operation)));
 }
 
-void Dispatcher::routeWindow(const Context& context, Completion& done) {
-    Arguments args(context.request.args, "arguments");
-    if (context.name == "list") {
-        args.finish();
-        done(OperationResult::success(operations_.windowLabels()));
-        return;
-    }
-    if (!labelledWindowOperations().contains(context.name)) {
-        done(OperationResult::failure(permissions::commandNotFound(context.request.operation)));
-        return;
-    }
-    auto label = args.string("label");
+void Dispatcher::listen(const Requester& from, Arguments& args, Completion& done) {
+    auto event = requireLabel(args, "event");
+    auto target = args.string("target");
+    const auto handler = args.unsignedInteger("handler", kMaxSafeInteger);
     args.finish();
-    operations_.windowOperation(std::string(context.name), label, context.from, std::move(done));
-}
-
-void Dispatcher::routeWebview(const Context& context, Completion& done) {
-    Arguments args(context.request.args, "arguments");
-    const auto& name = context.name;
-    if (name == "list") {
-        args.finish();
-        json list = json::array();
-        for (const auto& webview : operations_.webviews())
-            list.push_back({{"label", webview.label}, {"windowLabel", webview.windowLabel}});
-        done(OperationResult::success(std::move(list)));
-    } else if (name == "createWindow") {
-        auto label = requireLabel(args, "label");
-        auto options = readWindowOptions(args.optionalObject("options"));
-        args.finish();
-        operations_.createWindow(label, options, context.from, std::move(done));
-    } else if (name == "create") {
-        auto windowLabel = args.string("windowLabel");
-        auto label = requireLabel(args, "label");
-        auto options = readChildWebviewOptions(args.optionalObject("options"));
-        args.finish();
-        operations_.createChildWebview(windowLabel, label, options, std::move(done));
-    } else if (name == "setSize") {
-        auto label = args.string("label");
-        const int width = pixels(args.number("width"), "width", 0);
-        const int height = pixels(args.number("height"), "height", 0);
-        args.finish();
-        operations_.setWebviewSize(label, Size{width, height}, std::move(done));
-    } else if (name == "close") {
-        auto label = args.string("label");
-        args.finish();
-        operations_.closeWebview(label, std::move(done));
-    } else if (name == "navigate") {
-        auto url = args.string("url");
-        args.finish();
-        operations_.navigateWebview(context.from, url, std::move(done));
-    } else if (name == "show" || name == "hide") {
-        auto label = args.string("label");
-        args.finish();
-        operations_.setWebviewVisible(label, name == "show", std::move(done));
-    } else if (name == "toggleDevtools") {
-        args.finish();
-        operations_.toggleDevtools(context.from, std::move(done));
-    } else {
-        done(OperationResult::failure(permissions::commandNotFound(context.request.operation)));
+    const auto id =
+        subscriptions_.add(from.webviewLabel, std::move(event), std::move(target), handler, kMaxSubscriptionsPerPage);
+    if (!id) {
+        done(OperationResult::failure("Too many subscriptions: a page may hold " +
+                                      std::to_string(kMaxSubscriptionsPerPage)));
+        return;
     }
-}
-
-void Dispatcher::routeEvent(const Context& context, Completion& done) {
-    Arguments args(context.request.args, "arguments");
-    if (context.name == "listen") {
-        auto event = requireLabel(args, "event");
-        auto target = args.string("target");
-        const auto handler = args.unsignedInteger("handler", kMaxSafeInteger);
-        args.finish();
-        const auto id = subscriptions_.add(context.from.webviewLabel, std::move(event), std::move(target), handler,
-                                           kMaxSubscriptionsPerPage);
-        if (!id) {
-            done(OperationResult::failure("Too many subscriptions: a page may hold " +
-                                          std::to_string(kMaxSubscriptionsPerPage)));
-            return;
-        }
-        done(OperationResult::success(*id));
-    } else if (context.name == "unlisten") {
-        auto event = args.string("event");
-        const auto id = args.unsignedInteger("id", UINT32_MAX);
-        args.finish();
-        // Ending a subscription that has already ended is not an error.
-        subscriptions_.remove(context.from.webviewLabel, event, static_cast<std::uint32_t>(id));
-        done(OperationResult::success());
-    } else {
-        done(OperationResult::failure(permissions::commandNotFound(context.request.operation)));
-    }
+    done(OperationResult::success(*id));
 }
 
 bool Dispatcher::hasSubscribers(std::string_view windowLabel, std::string_view event) const {

@@ -30,6 +30,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "bridge/arguments.hpp"
 #include "bridge/shell_operations.hpp"
 #include "bridge/subscriptions.hpp"
 #include "permissions/permission_set.hpp"
@@ -59,9 +60,7 @@ public:
 private:
     struct Context;
     void route(const Context& context, Completion done);
-    void routeWindow(const Context& context, Completion& done);
-    void routeWebview(const Context& context, Completion& done);
-    void routeEvent(const Context& context, Completion& done);
+    void listen(const Requester& from, Arguments& args, Completion& done);
 
     ShellOperations& operations_;
     const permissions::PermissionSet& permissions_;

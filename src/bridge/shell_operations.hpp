@@ -10,6 +10,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "config/window_options.hpp"
+#include "operations/operation_table.hpp"
+
 namespace hxqd::bridge {
 
 // Completion of an operation: a JSON result, or a failure text for the page.
@@ -23,22 +26,10 @@ struct OperationResult {
 };
 using Completion = std::function<void(OperationResult)>;
 
-struct Size { int width = 0; int height = 0; };
-
-// Settings of a window created at run time; anything not given takes the shell's default.
-struct WindowOptions {
-    std::optional<std::string> url;   // relative to the front-end origin, or absolute
-    std::optional<int> width, height;
-    std::optional<std::string> theme; // "dark" or "light"
-    std::optional<std::string> title;
-    std::optional<bool> center, resizable, alwaysOnTop, shadow, transparent, decorations;
-};
-
-struct ChildWebviewOptions {
-    std::string url;
-    double x = 0, y = 0, width = 0, height = 0;  // logical pixels, relative to the window
-    bool devtools = false;
-};
+// What pages ask windows and child webviews to be; the backend and the window settings share them.
+using config::ChildWebviewOptions;
+using config::Size;
+using config::WindowOptions;
 
 struct WebviewInfo { std::string label; std::string windowLabel; };
 
@@ -52,11 +43,11 @@ public:
     virtual std::vector<std::string> windowLabels() = 0;
     virtual std::vector<WebviewInfo> webviews() = 0;
 
-    // Window operations by label. A failure text names the problem (unknown label, ...).
-    // `op` is the operation's name without the group ("setFocus", "close", "isVisible", ...);
-    // the backend answers "Command window.<op> not found" for ones it does not offer.
-    virtual void windowOperation(const std::string& op, const std::string& label,
-                                 const Requester& from, Completion done) = 0;
+    // A window operation (operations::isWindowOperation) on the window `label`. A failure text
+    // names the problem (unknown label, ...); the backend answers "Command <name> not found" for
+    // the ones it does not offer.
+    virtual void windowOperation(operations::Operation op, const std::string& label, const Requester& from,
+                                 Completion done) = 0;
 
     // `from` asked for the window; it opens on the monitor of `from`'s window.
     virtual void createWindow(const std::string& label, const WindowOptions& options, const Requester& from,

@@ -1,5 +1,7 @@
 #include "config/front_end_origin.hpp"
 
+#include <glib.h>
+
 #include <algorithm>
 #include <cctype>
 
@@ -8,14 +10,27 @@
 namespace hxqd::config {
 namespace {
 
-bool hasScheme(std::string_view address) {
-    const auto colon = address.find(':');
-    if (colon == std::string_view::npos || colon == 0) return false;
-    const auto scheme = address.substr(0, colon);
-    return std::isalpha(static_cast<unsigned char>(scheme[0])) &&
-           std::all_of(scheme.begin(), scheme.end(), [](char c) {
-               return std::isalnum(static_cast<unsigned char>(c)) || c == '+' || c == '-' || c == '.';
-           });
+std::string lowerCase(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+
+// Scheme and authority of a parsed address; `withPort` false drops the port.
+std::string originOfUri(GUri* uri, bool withPort) {
+    const char* host = g_uri_get_host(uri);
+    if (host == nullptr || *host == '\0') return {};
+    std::string origin = lowerCase(g_uri_get_scheme(uri)) + "://";
+    // GLib hands back an IPv6 host without its brackets.
+    const std::string hostText = lowerCase(host);
+    origin += hostText.find(':') != std::string::npos ? "[" + hostText + "]" : hostText;
+    if (withPort && g_uri_get_port(uri) != -1) origin += ":" + std::to_string(g_uri_get_port(uri));
+    return origin;
+}
+
+GUri* parseAbsolute(std::string_view address) {
+    const std::string text(address);
+    return g_uri_parse(text.c_str(), static_cast<GUriFlags>(G_URI_FLAGS_ENCODED | G_URI_FLAGS_NON_DNS), nullptr);
 }
 
 }  // namespace
@@ -23,7 +38,8 @@ bool hasScheme(std::string_view address) {
 std::string_view pageOrigin() { return build::kDevServer ? kDevServerOrigin : kFrontEndOrigin; }
 
 std::string resolvePageAddress(std::string_view address) {
-    if (hasScheme(address)) return std::string(address);
+    const std::string text(address);
+    if (g_uri_peek_scheme(text.c_str()) != nullptr) return text;
     std::string resolved(pageOrigin());
     if (address.empty() || address.front() != '/') resolved.push_back('/');
     resolved.append(address);
@@ -31,26 +47,16 @@ std::string resolvePageAddress(std::string_view address) {
 }
 
 std::string originOf(std::string_view address) {
-    const auto sep = address.find("://");
-    if (sep == std::string_view::npos || !hasScheme(address)) return {};
-    auto end = address.find_first_of("/?#", sep + 3);
-    std::string origin(address.substr(0, end == std::string_view::npos ? address.size() : end));
+    g_autoptr(GUri) uri = parseAbsolute(address);
     // User information never belongs to an origin; an address carrying it is not ours.
-    if (origin.find('@') != std::string::npos) return {};
-    std::transform(origin.begin(), origin.end(), origin.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return origin;
+    if (uri == nullptr || g_uri_get_userinfo(uri) != nullptr) return {};
+    return originOfUri(uri, true);
 }
 
 std::string originWithoutPort(std::string_view origin) {
-    std::string result(origin);
-    const auto hostStart = result.find("://");
-    if (hostStart == std::string::npos) return result;
-    // An IPv6 host is bracketed; its port follows the closing bracket.
-    const auto searchFrom = result.find(']', hostStart);
-    const auto colon = result.find(':', searchFrom == std::string::npos ? hostStart + 3 : searchFrom);
-    if (colon != std::string::npos) result.resize(colon);
-    return result;
+    g_autoptr(GUri) uri = parseAbsolute(origin);
+    if (uri == nullptr) return std::string(origin);
+    return originOfUri(uri, false);
 }
 
 bool isFrontEndAddress(std::string_view address) {

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "config/front_end_origin.hpp"
+#include "config/identity.hpp"
 #include "config/settings.hpp"
 
 namespace hxqd::config {
@@ -73,7 +74,7 @@ void WindowNavigation::expectShellLoad(std::string_view address) {
 
 bool WindowNavigation::pageMayRequest(std::string_view address) const {
     // Only the launcher goes to the portal, and only with a way back to the platform's web host.
-    if (windowLabel_ != "login") return false;
+    if (windowLabel_ != kLauncherLabel) return false;
     const auto back = portalReturnAddress(address);
     return back && onOrigin(*back, settings::kHostWeb);
 }

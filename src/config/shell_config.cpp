@@ -7,7 +7,7 @@ namespace hxqd::config {
 
 WindowSettings launcherWindowSettings() {
     WindowSettings w;
-    w.label = "login";
+    w.label = std::string(kLauncherLabel);
     w.address = "index.html?" + std::string(kLaunchQuery);
     w.title = std::string(settings::kProductName);
     w.width = 900;
@@ -24,7 +24,7 @@ ShellConfig makeShellConfig() {
     ShellConfig c;
     c.productName = std::string(settings::kProductName);
     c.mainBinaryName = "hxqd";
-    c.version = "1.0.2";
+    c.version = std::string(kVersion);
     c.identifier = std::string(kIdentifier);
     c.windows = {launcherWindowSettings()};
     c.devServerUrl = std::string(kDevServerOrigin);

@@ -5,11 +5,10 @@
 #include <string_view>
 #include <vector>
 
+#include "config/identity.hpp"
 #include "config/window_settings.hpp"
 
 namespace hxqd::config {
-
-inline constexpr std::string_view kIdentifier = "com.hxqd.app";
 
 inline constexpr std::string_view kLaunchQuery =
     "ad_platform=wb&gameid=r58kqa2nvw3pe0zt9h00&referfrom=lcsingle_exe&account_id=Q7K&type=微端";
@@ -34,7 +33,7 @@ struct ShellConfig {
 
 ShellConfig makeShellConfig();
 
-// The launcher window, label "login".
+// The launcher window (kLauncherLabel).
 WindowSettings launcherWindowSettings();
 
 }  // namespace hxqd::config

@@ -2,7 +2,7 @@
 
 namespace hxqd::config {
 
-WindowSettings windowSettingsFromOptions(const std::string& label, const bridge::WindowOptions& options) {
+WindowSettings windowSettingsFromOptions(const std::string& label, const WindowOptions& options) {
     WindowSettings s;
     s.label = label;
     if (options.url) s.address = *options.url;

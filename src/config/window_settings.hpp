@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "bridge/shell_operations.hpp"
+#include "config/window_options.hpp"
 
 namespace hxqd::config {
 
@@ -35,6 +35,6 @@ struct WindowSettings {
 };
 
 // Settings of a window a page asks for; options it leaves out take the defaults above.
-WindowSettings windowSettingsFromOptions(const std::string& label, const bridge::WindowOptions& options);
+WindowSettings windowSettingsFromOptions(const std::string& label, const WindowOptions& options);
 
 }  // namespace hxqd::config

@@ -1,55 +1,13 @@
 #include "permissions/permission_set.hpp"
 
 #include <algorithm>
-#include <array>
 #include <utility>
 
+#include "operations/operation_table.hpp"
 #include "permissions/wildcard.hpp"
 
 namespace hxqd::permissions {
 namespace {
-
-struct GroupGrants {
-    std::string_view group;
-    std::vector<std::string_view> operations;
-};
-
-// Every operation a local page may request. None but the fetch operations names a scope.
-const std::vector<GroupGrants>& grantedOperations() {
-    static const std::vector<GroupGrants> groups = {
-        {"window",
-         {"list", "create", "close", "destroy", "show", "hide", "minimize", "maximize", "unmaximize",
-          "toggleMaximize", "startDragging", "setFocus", "title", "theme", "scaleFactor", "innerPosition",
-          "outerPosition", "innerSize", "outerSize", "isFocused", "isVisible", "isMinimized", "isMaximized",
-          "isFullscreen", "isDecorated", "isResizable", "isMaximizable", "isMinimizable", "isClosable",
-          "isEnabled", "isAlwaysOnTop", "availableMonitors", "currentMonitor", "primaryMonitor",
-          "monitorFromPoint", "cursorPosition"}},
-        {"webview",
-         {"list", "create", "createWindow", "setSize", "position", "size", "show", "hide", "close",
-          "toggleDevtools", "navigate"}},
-        {"event", {"listen", "unlisten", "emit", "emitTo"}},
-        {"opener", {"openUrl", "revealItemInDir"}},
-        {"shell", {"open"}},
-        {"fetch", {"prepare", "send", "readBody", "cancel"}},
-        {"app", {"identifier", "name", "version", "shellVersion"}},
-        {"path",
-         {"basename", "dirname", "extname", "isAbsolute", "join", "normalize", "resolve", "resolveDirectory"}},
-        {"image", {"new", "fromBytes", "fromPath", "rgba", "size"}},
-        {"resources", {"close"}},
-        {"menu",
-         {"new", "createDefault", "get", "items", "append", "prepend", "insert", "remove", "removeAt", "popup",
-          "text", "setText", "isEnabled", "setEnabled", "isChecked", "setChecked", "setAccelerator", "setIcon",
-          "setAsAppMenu", "setAsWindowMenu", "setAsWindowsMenu", "setAsHelpMenu"}},
-        {"tray",
-         {"new", "getById", "removeById", "setIcon", "setIconAsTemplate", "setMenu", "setShowMenuOnLeftClick",
-          "setTempDirPath", "setTitle", "setTooltip", "setVisible"}},
-    };
-    return groups;
-}
-
-// Operation scopes of the fetch operations.
-constexpr std::array<std::pair<std::string_view, int>, 4> kFetchScopes = {{
-    {"fetch.prepare", 1}, {"fetch.cancel", 2}, {"fetch.readBody", 3}, {"fetch.send", 4}}};
 
 bool anyPatternMatches(const std::vector<std::string>& patterns, std::string_view label) {
     return std::any_of(patterns.begin(), patterns.end(),
@@ -75,18 +33,12 @@ std::string notAllowedToOpenUrl(std::string_view url) { return "Not allowed to o
 
 PermissionSet::PermissionSet(std::string_view fetchDomain, LocalAddressTest isLocalAddress)
     : isLocalAddress_(std::move(isLocalAddress)) {
-    for (const auto& [group, operations] : grantedOperations()) {
-        for (auto operation : operations) {
-            std::string name = std::string(group) + "." + std::string(operation);
-            Grant grant{OriginKind::Local, {"*"}, {}, std::nullopt};
-            for (const auto& [fetchOperation, number] : kFetchScopes)
-                if (name == fetchOperation) grant.scope = number;
-            granted_[std::move(name)].push_back(std::move(grant));
-        }
-    }
-    for (const auto& [operation, number] : kFetchScopes) {
-        (void)operation;
-        operationScopes_[number] = AddressScope{{AddressRule::httpSubdomainOf(std::string(fetchDomain))}, {}};
+    // Every operation of the table is granted to local pages in every window; the fetch
+    // operations' arguments must fall in the platform's domain.
+    for (const auto& entry : operations::operationTable()) {
+        granted_[std::string(entry.name)].push_back(Grant{OriginKind::Local, {"*"}, {}, entry.scope});
+        if (entry.scope)
+            operationScopes_[*entry.scope] = AddressScope{{AddressRule::httpSubdomainOf(std::string(fetchDomain))}, {}};
     }
     serviceScopes_["opener"] = AddressScope{
         {AddressRule::wildcard("mailto:*"), AddressRule::wildcard("tel:*"), AddressRule::wildcard("http://*"),

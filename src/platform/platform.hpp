@@ -14,7 +14,7 @@
 #include "single_instance/handover_message.hpp"
 #include "single_instance/instance_names.hpp"
 
-namespace hxqd::app {
+namespace hxqd::config {
 struct ShellContext;
 }
 
@@ -45,7 +45,7 @@ public:
                                               SecondLaunchCallback onSecondLaunch) = 0;
 
     // Takes the context the windows are served from and checked against.
-    virtual void prepare(const app::ShellContext& context) = 0;
+    virtual void prepare(const config::ShellContext& context) = 0;
 
     // Creates a window with its webview; throws std::runtime_error when it cannot.
     virtual void createWindow(const config::WindowSettings& settings) = 0;

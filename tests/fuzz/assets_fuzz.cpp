@@ -116,7 +116,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // The input as a request path, and as a whole address the path is cut from.
     checkServing(input);
-    const std::string_view path = pathOfAddress(input);
+    const std::string path = pathOfAddress(input);
     if (path.empty() || path.find_first_of("?#") != std::string_view::npos) std::abort();
     checkServing(path);
 

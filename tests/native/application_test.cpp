@@ -24,7 +24,7 @@ public:
         calls.push_back("claim " + names.lock);
         return claim;
     }
-    void prepare(const app::ShellContext&) override { calls.push_back("prepare"); }
+    void prepare(const config::ShellContext&) override { calls.push_back("prepare"); }
     void createWindow(const config::WindowSettings& settings) override {
         calls.push_back("window " + settings.label + " " + settings.address);
     }
@@ -48,14 +48,14 @@ app::Service recordingService(const std::string& name, std::vector<std::string>&
 class StartSequence : public ::testing::Test {
 protected:
     void SetUp() override {
-        context = app::buildShellContext(hxqd::testing::fixtureAssets(), std::string(128 * 128 * 4, '\0'));
+        context = config::buildShellContext(hxqd::testing::fixtureAssets(), std::string(128 * 128 * 4, '\0'));
         application.registerService(app::makeSingleInstanceGuard("com.hxqd.app", {"/tmp", {"hxqd"}}, nullptr));
         application.registerService(recordingService("FetchService", platform.calls));
         application.registerService(recordingService("ShellOpenService", platform.calls));
     }
     RecordingPlatform platform;
     app::Application application{platform};
-    std::unique_ptr<app::ShellContext> context;
+    std::unique_ptr<config::ShellContext> context;
     const std::string lock = "com.hxqd.app-sim";
 };
 

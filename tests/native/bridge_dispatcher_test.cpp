@@ -33,9 +33,9 @@ public:
 
     std::vector<std::string> windowLabels() override { return {"login", "webview"}; }
     std::vector<WebviewInfo> webviews() override { return {{"login", "login"}, {"webview_core", "webview"}}; }
-    void windowOperation(const std::string& op, const std::string& label, const Requester& from,
+    void windowOperation(operations::Operation op, const std::string& label, const Requester& from,
                          Completion done) override {
-        record("window." + op, {{"label", label}, {"from", from.webviewLabel}}, std::move(done));
+        record(std::string(operations::nameOf(op)), {{"label", label}, {"from", from.webviewLabel}}, std::move(done));
     }
     void createWindow(const std::string& label, const WindowOptions& o, const Requester&, Completion done) override {
         json options = json::object();

@@ -29,7 +29,7 @@ TEST(ShellConfig, LauncherSettings) {
 }
 
 TEST(WindowSettings, OptionsLeftOutTakeTheDefaults) {
-    hxqd::bridge::WindowOptions options;
+    hxqd::config::WindowOptions options;
     options.width = 460;
     options.height = 315;
     options.theme = "dark";

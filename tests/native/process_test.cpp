@@ -43,7 +43,7 @@ public:
                                                 platform::SecondLaunchCallback) override {
         return claim_;
     }
-    void prepare(const app::ShellContext&) override { events_.push_back("prepare"); }
+    void prepare(const config::ShellContext&) override { events_.push_back("prepare"); }
     void createWindow(const config::WindowSettings& settings) override { events_.push_back("window " + settings.label); }
     void focusWindow(std::string_view, std::string_view) override {}
     void runEventLoop() override { events_.push_back("loop"); }
@@ -59,7 +59,7 @@ int runRecorded(Events& events, platform::InstanceClaim claim = platform::Instan
     return app::runProcess(
         [&] { return std::make_unique<RecordingPlatform>(events, claim); }, {"/tmp", {"hxqd"}},
         [&] {
-            auto context = app::buildShellContext(hxqd::testing::fixtureAssets(), std::string(128 * 128 * 4, '\0'));
+            auto context = config::buildShellContext(hxqd::testing::fixtureAssets(), std::string(128 * 128 * 4, '\0'));
             auto sentinel = std::make_shared<Sentinel>(events, "context");
             context->permissions = std::make_unique<permissions::PermissionSet>(
                 "lichuan.localhost", [sentinel](std::string_view) { return false; });
@@ -83,7 +83,7 @@ TEST(ProcessRun, AContextThatCannotBeBuiltEndsWith101) {
     Events events;
     const int status = app::runProcess(
         [&] { return std::make_unique<RecordingPlatform>(events, platform::InstanceClaim::Primary); }, {"/tmp", {"hxqd"}},
-        []() -> std::unique_ptr<app::ShellContext> { throw app::ContextError("broken"); });
+        []() -> std::unique_ptr<config::ShellContext> { throw config::ContextError("broken"); });
     EXPECT_EQ(status, 101);
     EXPECT_EQ(events, (Events{"platform destroyed"}));
 }

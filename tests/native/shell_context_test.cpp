@@ -4,15 +4,15 @@
 
 #include <string>
 
-#include "app/shell_context.hpp"
+#include "config/shell_context.hpp"
 
 namespace hxqd::testing {
 const assets::AssetTable& fixtureAssets();
 }
 
 namespace {
-using hxqd::app::buildShellContext;
-using hxqd::app::ContextError;
+using hxqd::config::buildShellContext;
+using hxqd::config::ContextError;
 
 const std::string kIcon(128 * 128 * 4, '\x7f');
 

@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "app/shell_context.hpp"
+#include "config/shell_context.hpp"
 #include "config/build_options.hpp"
 #include "config/front_end_origin.hpp"
 #include "config/shell_config.hpp"
@@ -29,7 +29,7 @@ namespace {
 
 using bridge::OperationResult;
 
-GdkPixbuf* iconPixbuf(const app::WindowIcon& icon) {
+GdkPixbuf* iconPixbuf(const config::WindowIcon& icon) {
     GBytes* bytes = g_bytes_new_static(icon.rgba.data(), icon.rgba.size());
     GdkPixbuf* pixbuf =
         gdk_pixbuf_new_from_bytes(bytes, GDK_COLORSPACE_RGB, TRUE, 8, icon.width, icon.height, icon.width * 4);
@@ -54,7 +54,7 @@ InstanceClaim GtkShell::claimSingleInstance(const single_instance::InstanceNames
     return instanceSocket_.listen(std::move(onSecondLaunch));
 }
 
-void GtkShell::prepare(const app::ShellContext& context) {
+void GtkShell::prepare(const config::ShellContext& context) {
     context_ = &context;
     webContext_ = makeWebContext({context.config.identifier, context.config.mainBinaryName, context.package.version},
                                  *context.assets, *this);
@@ -118,7 +118,7 @@ std::vector<bridge::WebviewInfo> GtkShell::webviews() {
     return result;
 }
 
-void GtkShell::windowOperation(const std::string& op, const std::string& label, const bridge::Requester&,
+void GtkShell::windowOperation(operations::Operation op, const std::string& label, const bridge::Requester&,
                                bridge::Completion done) {
     auto* window = findWindow(label);
     if (window == nullptr) {
@@ -301,7 +301,7 @@ WebKitWebView* GtkShell::launcherViewForAutomation() {
     // The first browsing context a WebDriver session asks for is the launcher's page; later ones
     // are fresh windows of their own.
     if (!automationViewHandedOut_) {
-        if (auto* window = findWindow("login")) {
+        if (auto* window = findWindow(config::kLauncherLabel)) {
             automationViewHandedOut_ = true;
             return window->mainView().webView();
         }

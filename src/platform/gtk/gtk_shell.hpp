@@ -29,7 +29,7 @@ public:
     InstanceClaim claimSingleInstance(const single_instance::InstanceNames& names,
                                       const single_instance::SecondLaunch& thisLaunch,
                                       SecondLaunchCallback onSecondLaunch) override;
-    void prepare(const app::ShellContext& context) override;
+    void prepare(const config::ShellContext& context) override;
     void createWindow(const config::WindowSettings& settings) override;
     void focusWindow(std::string_view label, std::string_view activationToken) override;
     void completeLaunch(std::string_view activationToken) override;
@@ -38,7 +38,7 @@ public:
     // ShellOperations
     std::vector<std::string> windowLabels() override;
     std::vector<bridge::WebviewInfo> webviews() override;
-    void windowOperation(const std::string& op, const std::string& label, const bridge::Requester& from,
+    void windowOperation(operations::Operation op, const std::string& label, const bridge::Requester& from,
                          bridge::Completion done) override;
     void createWindow(const std::string& label, const bridge::WindowOptions& options, const bridge::Requester& from,
                       bridge::Completion done) override;
@@ -62,6 +62,9 @@ public:
     // The first window's webview, for a WebDriver session that asks for a browsing context.
     WebKitWebView* launcherViewForAutomation();
 
+    // The window with that label, for the in-process backend tests.
+    ShellWindow* windowForTesting(std::string_view label) { return findWindow(label); }
+
 private:
     ShellWindow* findWindow(std::string_view label);
     void createWindow(const config::WindowSettings& settings, GtkWindow* openedFrom);
@@ -71,7 +74,7 @@ private:
     std::pair<ShellWindow*, PageView*> findView(std::string_view label);
     void endLoopIfNoWindowsLeft();
 
-    const app::ShellContext* context_ = nullptr;
+    const config::ShellContext* context_ = nullptr;
     WebKitWebContext* webContext_ = nullptr;
     std::unique_ptr<bridge::Dispatcher> dispatcher_;
     InstanceSocket instanceSocket_;

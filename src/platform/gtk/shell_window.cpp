@@ -6,6 +6,7 @@
 #include "config/build_options.hpp"
 #include "platform/gtk/activation.hpp"
 #include "platform/gtk/gtk_shell.hpp"
+#include "permissions/permission_set.hpp"
 #include "platform/gtk/windowing.hpp"
 #include "windowing/window_fit.hpp"
 
@@ -212,80 +213,81 @@ bool ShellWindow::startDragging() {
     return true;
 }
 
-OperationResult ShellWindow::operation(std::string_view op) {
+OperationResult ShellWindow::operation(operations::Operation op) {
+    using enum operations::Operation;
     GtkWidget* widget = GTK_WIDGET(window_);
     const auto done = [](nlohmann::json value = nullptr) { return OperationResult::success(std::move(value)); };
 
-    if (op == "setFocus") {
-        focusIfVisible();  // the one focus rule: a hidden or minimized window is left as it is
-        return done();
-    }
-    if (op == "show") {
-        gtk_widget_show_all(widget);
-        return done();
-    }
-    if (op == "hide") {
-        gtk_widget_hide(widget);
-        minimizedUnreported_ = false;  // shown again, it is a new window for the compositor
-        return done();
-    }
-    if (op == "close") {
-        requestClose();
-        return done();
-    }
-    if (op == "destroy") {
-        destroy();
-        return done();
-    }
-    if (op == "minimize") {
-        gtk_window_iconify(window_);
-        // GDK learns that a window was minimised on X11, never on Wayland.
-        if (isOnWayland(window_)) minimizedUnreported_ = true;
-        return done();
-    }
-    // Maximizing applies to resizable windows only: the fixed-size game windows keep their size.
-    if (op == "maximize" || op == "unmaximize" || op == "toggleMaximize") {
-        if (settings_.resizable) {
-            const bool maximize = op == "maximize" || (op == "toggleMaximize" && !isMaximized());
-            maximize ? gtk_window_maximize(window_) : gtk_window_unmaximize(window_);
+    switch (op) {
+        case WindowSetFocus:
+            focusIfVisible();  // the one focus rule: a hidden or minimized window is left as it is
+            return done();
+        case WindowShow:
+            gtk_widget_show_all(widget);
+            return done();
+        case WindowHide:
+            gtk_widget_hide(widget);
+            minimizedUnreported_ = false;  // shown again, it is a new window for the compositor
+            return done();
+        case WindowClose:
+            requestClose();
+            return done();
+        case WindowDestroy:
+            destroy();
+            return done();
+        case WindowMinimize:
+            gtk_window_iconify(window_);
+            // GDK learns that a window was minimised on X11, never on Wayland.
+            if (isOnWayland(window_)) minimizedUnreported_ = true;
+            return done();
+        // Maximizing applies to resizable windows only: the fixed-size game windows keep their size.
+        case WindowMaximize:
+        case WindowUnmaximize:
+        case WindowToggleMaximize:
+            if (settings_.resizable) {
+                const bool maximize = op == WindowMaximize || (op == WindowToggleMaximize && !isMaximized());
+                maximize ? gtk_window_maximize(window_) : gtk_window_unmaximize(window_);
+            }
+            return done();
+        case WindowStartDragging:
+            if (!startDragging()) return OperationResult::failure("no mouse button is pressed on the window");
+            return done();
+        case WindowIsVisible: return done(static_cast<bool>(gtk_widget_get_visible(widget)));
+        case WindowIsMinimized: return done(isMinimized());
+        case WindowIsMaximized: return done(isMaximized());
+        case WindowIsFullscreen: return done((state_ & GDK_WINDOW_STATE_FULLSCREEN) != 0);
+        case WindowIsFocused: return done(static_cast<bool>(gtk_window_is_active(window_)));
+        case WindowIsDecorated: return done(static_cast<bool>(gtk_window_get_decorated(window_)));
+        case WindowIsResizable: return done(static_cast<bool>(gtk_window_get_resizable(window_)));
+        case WindowIsMaximizable: return done(settings_.maximizable && settings_.resizable);
+        case WindowIsMinimizable: return done(settings_.minimizable);
+        case WindowIsClosable: return done(static_cast<bool>(gtk_window_get_deletable(window_)));
+        case WindowIsEnabled: return done(static_cast<bool>(gtk_widget_get_sensitive(widget)));
+        case WindowIsAlwaysOnTop: return done(settings_.alwaysOnTop);
+        case WindowTitle: {
+            const char* title = gtk_window_get_title(window_);
+            return done(title ? title : "");
         }
-        return done();
+        case WindowTheme: return done(settings_.theme.value_or(shell_.systemTheme()));
+        case WindowScaleFactor: return done(scaleFactor());
+        case WindowInnerSize: return done(sizeJson(innerPhysicalSize()));
+        case WindowOuterSize:
+        case WindowOuterPosition:
+        case WindowInnerPosition: {
+            GdkWindow* gdkWindow = gtk_widget_get_window(widget);
+            if (gdkWindow == nullptr) return OperationResult::failure("the window is not on screen");
+            const double scale = displayScale();
+            GdkRectangle frame;
+            gdk_window_get_frame_extents(gdkWindow, &frame);
+            if (op == WindowOuterSize)
+                return done(sizeJson({toPhysical(frame.width, scale), toPhysical(frame.height, scale)}));
+            int x = frame.x, y = frame.y;
+            if (op == WindowInnerPosition) gdk_window_get_origin(gdkWindow, &x, &y);
+            return done({{"x", toPhysical(x, scale)}, {"y", toPhysical(y, scale)}});
+        }
+        default: break;
     }
-    if (op == "startDragging") {
-        if (!startDragging()) return OperationResult::failure("no mouse button is pressed on the window");
-        return done();
-    }
-    if (op == "isVisible") return done(static_cast<bool>(gtk_widget_get_visible(widget)));
-    if (op == "isMinimized") return done(isMinimized());
-    if (op == "isMaximized") return done(isMaximized());
-    if (op == "isFullscreen") return done((state_ & GDK_WINDOW_STATE_FULLSCREEN) != 0);
-    if (op == "isFocused") return done(static_cast<bool>(gtk_window_is_active(window_)));
-    if (op == "isDecorated") return done(static_cast<bool>(gtk_window_get_decorated(window_)));
-    if (op == "isResizable") return done(static_cast<bool>(gtk_window_get_resizable(window_)));
-    if (op == "isMaximizable") return done(settings_.maximizable && settings_.resizable);
-    if (op == "isMinimizable") return done(settings_.minimizable);
-    if (op == "isClosable") return done(static_cast<bool>(gtk_window_get_deletable(window_)));
-    if (op == "isEnabled") return done(static_cast<bool>(gtk_widget_get_sensitive(widget)));
-    if (op == "isAlwaysOnTop") return done(settings_.alwaysOnTop);
-    if (op == "title") {
-        const char* title = gtk_window_get_title(window_);
-        return done(title ? title : "");
-    }
-    if (op == "theme") return done(settings_.theme.value_or(shell_.systemTheme()));
-    if (op == "scaleFactor") return done(scaleFactor());
-    if (op == "innerSize") return done(sizeJson(innerPhysicalSize()));
-    if (op == "outerSize" || op == "outerPosition" || op == "innerPosition") {
-        GdkWindow* gdkWindow = gtk_widget_get_window(widget);
-        if (gdkWindow == nullptr) return OperationResult::failure("the window is not on screen");
-        const double scale = displayScale();
-        GdkRectangle frame;
-        gdk_window_get_frame_extents(gdkWindow, &frame);
-        if (op == "outerSize") return done(sizeJson({toPhysical(frame.width, scale), toPhysical(frame.height, scale)}));
-        int x = frame.x, y = frame.y;
-        if (op == "innerPosition") gdk_window_get_origin(gdkWindow, &x, &y);
-        return done({{"x", toPhysical(x, scale)}, {"y", toPhysical(y, scale)}});
-    }
-    return OperationResult::failure("Command window." + std::string(op) + " not found");
+    return OperationResult::failure(permissions::commandNotFound(operations::nameOf(op)));
 }
 
 gboolean ShellWindow::onDeleteEvent(GtkWidget*, GdkEvent*, ShellWindow* self) {

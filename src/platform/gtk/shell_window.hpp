@@ -51,8 +51,8 @@ public:
     void requestClose();
     void destroy();
 
-    // The window operation `op` ("minimize", "isVisible", ...).
-    bridge::OperationResult operation(std::string_view op);
+    // A window operation (operations::isWindowOperation) on this window.
+    bridge::OperationResult operation(operations::Operation op);
 
     // Device pixels per CSS pixel of the window's pages: the display's scale times the zoom.
     double scaleFactor() const;

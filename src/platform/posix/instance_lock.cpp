@@ -8,6 +8,8 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <glib.h>
+
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -153,6 +155,7 @@ InstanceLock::LockState InstanceLock::tryLock(const InstanceNames& names) {
                            O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0600));
         struct stat st {};
         if (!lock_ || fstat(lock_.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != getuid()) {
+            g_debug("single instance: the lock %s/%s is unusable", folder_.path.c_str(), names.lock.c_str());
             lock_.reset();
             return LockState::Unusable;
         }
@@ -165,20 +168,39 @@ InstanceLock::LockState InstanceLock::tryLock(const InstanceNames& names) {
 }
 
 void InstanceLock::listen(const InstanceNames& names) {
+    // Without a listener this instance still runs, but later launches cannot hand over to it and
+    // open their own windows: each way that can happen is told under G_MESSAGES_DEBUG.
     const int folder = folder_.fd.get();
-    if (mkdirat(folder, names.listenerFolder.c_str(), kPrivateFolderMode) != 0 && errno != EEXIST) return;
+    const std::string listenerPath = folder_.path + "/" + names.listenerFolder;
+    if (mkdirat(folder, names.listenerFolder.c_str(), kPrivateFolderMode) != 0 && errno != EEXIST) {
+        g_debug("single instance: cannot make the listener folder %s: %s", listenerPath.c_str(), g_strerror(errno));
+        return;
+    }
     UniqueFd listenerFolder = openPrivateFolder(folder, names.listenerFolder.c_str(), static_cast<unsigned>(getuid()), true);
-    if (!listenerFolder) return;
+    if (!listenerFolder) {
+        g_debug("single instance: the listener folder %s is not a private folder of this user", listenerPath.c_str());
+        return;
+    }
     // The lock is held here, so a socket file already there belongs to an instance that has ended
     // without removing it (killed): it is replaced.
-    if (unlinkat(listenerFolder.get(), names.listener.c_str(), 0) != 0 && errno != ENOENT) return;
-    const auto address = addressIn(listenerFolder.get(), folder_.path + "/" + names.listenerFolder, names.listener);
-    if (!address) return;
+    if (unlinkat(listenerFolder.get(), names.listener.c_str(), 0) != 0 && errno != ENOENT) {
+        g_debug("single instance: cannot remove the old listener in %s: %s", listenerPath.c_str(), g_strerror(errno));
+        return;
+    }
+    const auto address = addressIn(listenerFolder.get(), listenerPath, names.listener);
+    if (!address) {
+        g_debug("single instance: no socket address fits the listener in %s", listenerPath.c_str());
+        return;
+    }
     UniqueFd fd(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
-    if (!fd || bind(fd.get(), reinterpret_cast<const sockaddr*>(&*address), sizeof *address) != 0) return;
+    if (!fd || bind(fd.get(), reinterpret_cast<const sockaddr*>(&*address), sizeof *address) != 0) {
+        g_debug("single instance: cannot bind the listener in %s: %s", listenerPath.c_str(), g_strerror(errno));
+        return;
+    }
     listenerFolder_ = std::move(listenerFolder);
     listenerName_ = names.listener;
     if (::listen(fd.get(), kListenBacklog) != 0) {
+        g_debug("single instance: cannot listen in %s: %s", listenerPath.c_str(), g_strerror(errno));
         unlinkat(listenerFolder_.get(), listenerName_.c_str(), 0);
         return;
     }
@@ -188,7 +210,10 @@ void InstanceLock::listen(const InstanceNames& names) {
 InstanceClaim InstanceLock::claim(InstanceFolder folder, const InstanceNames& names, std::string_view message,
                                   const HandoverBudget& budget) {
     folder_ = std::move(folder);
-    if (!folder_) return InstanceClaim::Independent;
+    if (!folder_) {
+        g_debug("single instance: no private folder for the lock; this launch runs on its own");
+        return InstanceClaim::Independent;
+    }
     const auto start = Clock::now();
     while (true) {
         Attempt attempt = Attempt::NoListener;
@@ -211,6 +236,7 @@ InstanceClaim InstanceLock::claim(InstanceFolder folder, const InstanceNames& na
                 lock_.reset();
                 return InstanceClaim::HandedOver;
             case Step::RunIndependently:
+                g_debug("single instance: the running instance did not take this launch; it runs on its own");
                 lock_.reset();
                 return InstanceClaim::Independent;
             case Step::TryAgain:

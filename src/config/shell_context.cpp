@@ -1,10 +1,10 @@
-#include "app/shell_context.hpp"
+#include "config/shell_context.hpp"
 
 #include "assets/asset_server.hpp"
 #include "config/front_end_origin.hpp"
 #include "config/settings.hpp"
 
-namespace hxqd::app {
+namespace hxqd::config {
 namespace {
 constexpr int kIconSide = 128;
 }
@@ -29,4 +29,4 @@ std::unique_ptr<ShellContext> buildShellContext(const assets::AssetTable& assets
     return context;
 }
 
-}  // namespace hxqd::app
+}  // namespace hxqd::config

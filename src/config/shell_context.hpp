@@ -11,7 +11,7 @@
 #include "config/shell_config.hpp"
 #include "permissions/permission_set.hpp"
 
-namespace hxqd::app {
+namespace hxqd::config {
 
 struct PackageInfo {
     std::string name;
@@ -39,4 +39,4 @@ struct ContextError : std::runtime_error {
 // Checks the generated constants as it assembles them; throws ContextError when one is unusable.
 std::unique_ptr<ShellContext> buildShellContext(const assets::AssetTable& assets, std::string_view iconRgba);
 
-}  // namespace hxqd::app
+}  // namespace hxqd::config
