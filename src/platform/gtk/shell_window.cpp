@@ -93,6 +93,7 @@ ShellWindow::ShellWindow(GtkShell& shell, const config::WindowSettings& settings
     g_signal_connect(window_, "map-event", G_CALLBACK(onMapEvent), this);
     g_signal_connect(window_, "configure-event", G_CALLBACK(onConfigure), this);
     g_signal_connect(overlay_, "size-allocate", G_CALLBACK(onSizeAllocate), this);
+    g_signal_connect(overlay_, "get-child-position", G_CALLBACK(onChildPosition), this);
 
     // Sized and placed for its monitor before it is first shown.
     fitTo(monitorForNewWindow(openedFrom), settings_.center ? Placing::Centre : Placing::Stay);
@@ -127,12 +128,11 @@ void ShellWindow::showFrontEndPage(bool frontEndPage) {
 
 void ShellWindow::addChildView(std::unique_ptr<PageView> view, const bridge::ChildWebviewOptions& placement) {
     GtkWidget* widget = view->widget();
-    gtk_widget_set_halign(widget, GTK_ALIGN_START);
-    gtk_widget_set_valign(widget, GTK_ALIGN_START);
-    // The page gave the box in its CSS pixels: a zoomed window shows them smaller.
-    const ChildBox box{placement.x, placement.y, placement.width, placement.height};
-    childBoxes_[view->label()] = box;
-    placeChild(widget, box);
+    // Placed and sized by onChildPosition, from the box the page asked for: the overlay would
+    // otherwise size it by its natural size, which a webview keeps at its last allocation.
+    gtk_widget_set_halign(widget, GTK_ALIGN_FILL);
+    gtk_widget_set_valign(widget, GTK_ALIGN_FILL);
+    childBoxes_[view->label()] = ChildBox{placement.x, placement.y, placement.width, placement.height};
     view->setZoom(fit_.zoom);
     gtk_overlay_add_overlay(overlay_, widget);
     watchPointer(widget);
@@ -146,11 +146,11 @@ bool ShellWindow::setChildSize(std::string_view label, bridge::Size physical) {
         if (view->label() != label) continue;
         const double scale = displayScale();
         const int width = toLogical(physical.width, scale), height = toLogical(physical.height, scale);
-        gtk_widget_set_size_request(view->widget(), width, height);
         if (auto box = childBoxes_.find(label); box != childBoxes_.end()) {
             box->second.width = width / fit_.zoom;
             box->second.height = height / fit_.zoom;
         }
+        gtk_widget_queue_resize(GTK_WIDGET(overlay_));
         return true;
     }
     return false;
@@ -399,17 +399,24 @@ void ShellWindow::applyFit(const windowing::Fit& fit) {
     fit_ = fit;
     gtk_widget_set_size_request(GTK_WIDGET(overlay_), fit.content.width, fit.content.height);
     gtk_window_resize(window_, fit.content.width, fit.content.height);
-    for (auto& view : views_) {
-        view->setZoom(fit.zoom);
-        if (auto box = childBoxes_.find(view->label()); box != childBoxes_.end()) placeChild(view->widget(), box->second);
-    }
+    for (auto& view : views_) view->setZoom(fit.zoom);
+    gtk_widget_queue_resize(GTK_WIDGET(overlay_));  // the child boxes scale with the zoom
 }
 
-void ShellWindow::placeChild(GtkWidget* widget, const ChildBox& box) const {
-    const auto scaled = [this](double css) { return static_cast<int>(std::lround(css * fit_.zoom)); };
-    gtk_widget_set_margin_start(widget, scaled(box.x));
-    gtk_widget_set_margin_top(widget, scaled(box.y));
-    gtk_widget_set_size_request(widget, scaled(box.width), scaled(box.height));
+gboolean ShellWindow::onChildPosition(GtkOverlay*, GtkWidget* widget, GdkRectangle* allocation, ShellWindow* self) {
+    for (auto it = self->views_.begin() + 1; it < self->views_.end(); ++it) {
+        if ((*it)->widget() != widget) continue;
+        const auto box = self->childBoxes_.find((*it)->label());
+        if (box == self->childBoxes_.end()) return FALSE;
+        // Asked for, so that GTK knows the child's size was measured before it is allocated.
+        gtk_widget_get_preferred_size(widget, nullptr, nullptr);
+        // The page gave the box in its CSS pixels: a zoomed window shows them smaller.
+        const auto scaled = [self](double css) { return static_cast<int>(std::lround(css * self->fit_.zoom)); };
+        *allocation = {scaled(box->second.x), scaled(box->second.y), scaled(box->second.width),
+                       scaled(box->second.height)};
+        return TRUE;
+    }
+    return FALSE;  // not a child webview: the overlay places it as usual
 }
 
 void ShellWindow::refit() {

@@ -1,6 +1,6 @@
 #pragma once
 // One labelled top-level window: a GtkWindow holding an overlay with the window's own webview and
-// any child webviews (placed by margins, sized by size request). It applies WindowSettings,
+// any child webviews (each given exactly its box). It applies WindowSettings,
 // answers the window operations pages ask for, and reports close requests and size changes.
 // A fixed-size window that does not fit its monitor's usable area is shrunk to fit, with every
 // webview in it zoomed by the same factor, so that its pages keep their designed CSS size.
@@ -85,7 +85,8 @@ private:
     windowing::FrameExtents frameExtents() const;
     void fitTo(GdkMonitor* monitor, Placing placing);
     void applyFit(const windowing::Fit& fit);
-    void placeChild(GtkWidget* widget, const ChildBox& box) const;
+    // Gives each child webview exactly its box, scaled by the window's zoom.
+    static gboolean onChildPosition(GtkOverlay*, GtkWidget* widget, GdkRectangle* allocation, ShellWindow* self);
 
     // Sends "window:close-requested" when a page subscribed to it; false when none did.
     bool offerCloseToSubscribers();
