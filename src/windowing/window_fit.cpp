@@ -45,6 +45,14 @@ Point centredOuterOrigin(Size content, FrameExtents frame, Rect area) {
     return keptInside({centred.x, centred.y, width, height}, area);
 }
 
+Point centredWindowOrigin(const Fit& fit, FrameExtents frame, Rect area) {
+    const Point usual{area.x + (area.width - fit.content.width) / 2, area.y + (area.height - fit.content.height) / 2};
+    const Rect outer{usual.x, usual.y, fit.content.width + frame.left + frame.right,
+                     fit.content.height + frame.top + frame.bottom};
+    if (fit.zoom == 1.0 && contains(area, outer)) return usual;
+    return centredOuterOrigin(fit.content, frame, area);
+}
+
 Point keptInside(Rect outer, Rect area) {
     return {kept(outer.x, outer.width, area.x, area.width, true),
             kept(outer.y, outer.height, area.y, area.height, false)};

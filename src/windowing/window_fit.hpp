@@ -50,6 +50,12 @@ struct Fit {
 // one the tighter side needs exactly, so the rounded size still fits.
 Fit fitWindow(Size designed, FrameExtents frame, Rect area);
 
+// Where the frame's top-left corner goes for a centred window with `fit`. An unzoomed window whose
+// frame stays in the area goes where GTK centres a window (its content alone centred, the frame
+// hanging from that corner), so that nothing moves on a screen where the windows fit; any other is
+// placed by `centredOuterOrigin`.
+Point centredWindowOrigin(const Fit& fit, FrameExtents frame, Rect area);
+
 // The outer rectangle (frame included) of content at `contentOrigin`.
 Rect outerRect(Point contentOrigin, Size content, FrameExtents frame);
 

@@ -134,6 +134,30 @@ INSTANTIATE_TEST_SUITE_P(
         KeepCase{"larger_than_the_area", {50, 50, 1448, 732}, {0, 24, 1280, 696}, {-168, 24}}),
     [](const auto& info) { return info.param.name; });
 
+// A centred window that fits unzoomed goes where GTK's own centring put it (content centred, the
+// frame hanging below and right of that corner); one that is zoomed, or whose frame would leave the
+// area there, has its whole frame centred.
+TEST(WindowFit, CentredWindowKeepsTheUsualPlaceWhereItFits) {
+    const FrameExtents frame{1, 1, 24, 1};
+    const Rect area{0, 0, 1920, 1040};
+    const Fit game = fitWindow({1440, 700}, frame, area);
+    ASSERT_EQ(game.zoom, 1.0);
+    EXPECT_EQ(centredWindowOrigin(game, frame, area), (Point{240, 170}));
+    const Fit frameless = fitWindow({900, 700}, {}, area);
+    EXPECT_EQ(centredWindowOrigin(frameless, {}, area), (Point{510, 170}));
+    // Unzoomed, but the frame would reach below the area from the usual place.
+    const Rect tight{0, 0, 1500, 726};
+    const Fit snug = fitWindow({1440, 700}, frame, tight);
+    ASSERT_EQ(snug.zoom, 1.0);
+    EXPECT_EQ(centredWindowOrigin(snug, frame, tight), centredOuterOrigin(snug.content, frame, tight));
+    EXPECT_EQ(centredWindowOrigin(snug, frame, tight), (Point{29, 0}));
+    // Zoomed: the whole frame is centred.
+    const Rect laptop{0, 0, 1366, 736};
+    const Fit zoomed = fitWindow({1440, 700}, frame, laptop);
+    ASSERT_LT(zoomed.zoom, 1.0);
+    EXPECT_EQ(centredWindowOrigin(zoomed, frame, laptop), centredOuterOrigin(zoomed.content, frame, laptop));
+}
+
 TEST(WindowFit, OuterRectAddsTheFrame) {
     EXPECT_EQ(outerRect({10, 40}, {1440, 700}, kFrame), (Rect{6, 12, 1448, 732}));
     EXPECT_EQ(outerRect({10, 40}, {900, 700}, kNoFrame), (Rect{10, 40, 900, 700}));

@@ -383,7 +383,7 @@ void ShellWindow::fitTo(GdkMonitor* monitor, Placing placing) {
 
     windowing::Point target;
     if (placing == Placing::Centre) {
-        target = windowing::centredOuterOrigin(fit.content, frame, area);
+        target = windowing::centredWindowOrigin(fit, frame, area);
     } else {
         int x = 0, y = 0;
         gtk_window_get_position(window_, &x, &y);  // the frame's top-left corner
