@@ -104,7 +104,9 @@ describe.each(SCREENS)('on a $name screen', (screen) => {
     const scale = screen.scale ?? 1;
     expect(inside(area, launcher), `launcher ${JSON.stringify(launcher)} in ${JSON.stringify(area)}`).toBe(true);
     const zoom = zoomOf(launcher, { width: LAUNCHER.width * scale, height: LAUNCHER.height * scale });
-    if (screen.fits) {
+    // The frameless launcher fits wherever the work area holds its 900 x 700 (logical pixels).
+    const launcherFits = LAUNCHER.width * scale <= area.width && LAUNCHER.height * scale <= area.height;
+    if (launcherFits) {
       expect([launcher.width, launcher.height]).toEqual([900, 700]);
     } else {
       // Held by the work area's height: as tall as it, the width in proportion.
@@ -148,7 +150,10 @@ describe.each(SCREENS)('on a $name screen', (screen) => {
         return undefined;
       },
       { timeoutMs: 30_000, intervalMs: 200 },
-    );
+    ).catch(async (error: unknown) => {
+      await screenshot(`screens-${screen.width}x${screen.height}-no-game`);
+      throw error;
+    });
     // Wait for the frame to settle (the window manager frames it, the shell fits it again).
     const frame = await waitFor(
       'the game window with its frame in the work area',

@@ -404,6 +404,8 @@ void ShellWindow::applyFit(const windowing::Fit& fit) {
 }
 
 gboolean ShellWindow::onChildPosition(GtkOverlay*, GtkWidget* widget, GdkRectangle* allocation, ShellWindow* self) {
+    // A fullscreen game page fills the monitor as the overlay places it (GamePage::fillWindow).
+    if ((self->state_ & GDK_WINDOW_STATE_FULLSCREEN) != 0) return FALSE;
     for (auto it = self->views_.begin() + 1; it < self->views_.end(); ++it) {
         if ((*it)->widget() != widget) continue;
         const auto box = self->childBoxes_.find((*it)->label());
