@@ -398,6 +398,8 @@ void ShellWindow::fitTo(GdkMonitor* monitor, Placing placing) {
 void ShellWindow::applyFit(const windowing::Fit& fit) {
     fit_ = fit;
     gtk_widget_set_size_request(GTK_WIDGET(overlay_), fit.content.width, fit.content.height);
+    // GTK holds a window that cannot be resized at least at its default size: that goes too.
+    gtk_window_set_default_size(window_, fit.content.width, fit.content.height);
     gtk_window_resize(window_, fit.content.width, fit.content.height);
     for (auto& view : views_) view->setZoom(fit.zoom);
     gtk_widget_queue_resize(GTK_WIDGET(overlay_));  // the child boxes scale with the zoom
