@@ -32,8 +32,8 @@ const START_PICTURE = { x: 635, y: 386 };
 const FRAME_TOP_EDGE = { x: 200, y: 60 };
 const LAUNCHER_CLOSE_PICTURE = { x: 795, y: 64 };
 const EXIT_BANNER_SKY = { x: 300, y: 20 };
-const EXIT_CANCEL = { x: 300, y: 262 };
-const EXIT_CONFIRM = { x: 160, y: 262 };
+const EXIT_CANCEL = { x: 299, y: 273 };
+const EXIT_CONFIRM = { x: 160, y: 273 };
 const GAME_PAGE_COLOUR = '29,20,12';
 
 interface Screen extends DesktopSpec {
@@ -207,6 +207,11 @@ describe.each(SCREENS)('on a $name screen', (screen) => {
     await clickAt(cancel.x, cancel.y);
     await waitFor('the exit window to go', async () => ((await windowsOfProcess(shell.pid)).length === 1 ? true : undefined));
     exit = await openExit();
+    const skyAgain = pageAt(exit, zoomOf(exit, EXIT), EXIT_BANNER_SKY);
+    await waitFor('the exit banner again', async () => {
+      const [r, g, b] = await screenPixel(skyAgain.x, skyAgain.y);
+      return b > r && b > g + 10 ? true : undefined;
+    });
     const confirm = pageAt(exit, zoomOf(exit, EXIT), EXIT_CONFIRM);
     await clickAt(confirm.x, confirm.y);
     expect((await exitWithin(shell, 15_000)).code).toBe(0);
