@@ -22,6 +22,8 @@ export default mergeConfig(
         { extends: true, test: { name: 'package', root: import.meta.dirname, include: ['tests/package/**/*.test.ts'], environment: 'node', fileParallelism: false, testTimeout: 120_000, hookTimeout: 600_000 } },
         // The windows at GDK_SCALE=2 on a 3840 x 2160 desktop (tools/test.sh sets HXQD_SCREEN).
         { extends: true, test: { name: 'hidpi', retry: 1, root: import.meta.dirname, include: ['tests/hidpi/**/*.test.ts'], environment: 'node', fileParallelism: false, testTimeout: 150_000, hookTimeout: 120_000 } },
+        // The windows on small screens with panels, each on a private desktop of its own size.
+        { extends: true, test: { name: 'screens', retry: 1, root: import.meta.dirname, include: ['tests/screens/**/*.test.ts'], environment: 'node', fileParallelism: false, testTimeout: 180_000, hookTimeout: 120_000 } },
         // Second launches under mutter's focus-stealing prevention (tools/test.sh sets HXQD_WM=mutter).
         { extends: true, test: { name: 'focus', retry: 1, root: import.meta.dirname, include: ['tests/focus/**/*.test.ts'], environment: 'node', fileParallelism: false, testTimeout: 60_000, hookTimeout: 120_000 } },
         // The windows under a Wayland compositor (tools/test.sh runs these through tools/with-wayland.sh):

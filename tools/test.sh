@@ -16,7 +16,7 @@ mkdir -p test-artifacts
 # The Debian package, from the build folder just built (the package suite installs it with dpkg).
 package="$(tools/package.sh | tail -n 1)" || { echo "packaging failed"; status=1; }
 export HXQD_PACKAGE="$package"
-for project in unit sim browser desktop hidpi focus package e2e a11y; do
+for project in unit sim browser desktop hidpi screens focus package e2e a11y; do
   # The journeys get a network namespace of their own: the simulator's fixed ports are theirs alone.
   # HiDPI windows need a larger screen; the focus suite runs under mutter.
   isolate=()
@@ -27,6 +27,8 @@ for project in unit sim browser desktop hidpi focus package e2e a11y; do
     a11y) isolate=(tests/e2e/isolated.sh tests/a11y/support/with-a11y-session.sh) ;;
     hidpi) desktop=(env HXQD_SCREEN=3840x2160x24) ;;
     focus) desktop=(env HXQD_WM=mutter) ;;
+    # Each of its files starts desktops of its own screen sizes.
+    screens) desktop=(env) ;;
   esac
   "${desktop[@]}" tools/with-desktop.sh "${isolate[@]}" npx vitest run --project "$project" --passWithNoTests --reporter=default --reporter=json --outputFile="test-artifacts/vitest-$project.json" || status=1
 done

@@ -159,7 +159,7 @@ void Dispatcher::route(const Context& context, Completion done) {
             auto label = requireLabel(args, "label");
             auto options = readWindowOptions(args.optionalObject("options"));
             args.finish();
-            operations_.createWindow(label, options, std::move(done));
+            operations_.createWindow(label, options, context.from, std::move(done));
             return;
         }
         case WebviewCreate: {

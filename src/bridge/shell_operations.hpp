@@ -55,7 +55,9 @@ public:
     virtual void windowOperation(operations::Operation op, const std::string& label, const Requester& from,
                                  Completion done) = 0;
 
-    virtual void createWindow(const std::string& label, const WindowOptions& options, Completion done) = 0;
+    // `from` asked for the window; it opens on the monitor of `from`'s window.
+    virtual void createWindow(const std::string& label, const WindowOptions& options, const Requester& from,
+                              Completion done) = 0;
     virtual void createChildWebview(const std::string& windowLabel, const std::string& label,
                                     const ChildWebviewOptions& options, Completion done) = 0;
     virtual void setWebviewSize(const std::string& label, Size physical, Completion done) = 0;

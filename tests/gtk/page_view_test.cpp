@@ -30,7 +30,7 @@ protected:
 
     PageView& openChild() {
         bridge::WindowOptions options;
-        backend().createWindow("host", options, [](OperationResult) {});
+        backend().createWindow("host", options, bridge::Requester{}, [](OperationResult) {});
         backend().createChildWebview("host", "child", {remote.address("/page"), 0, 0, 400, 300, false},
                                      [](OperationResult) {});
         auto& view = *backend().windowForTesting("host")->views().back();

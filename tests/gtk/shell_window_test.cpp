@@ -111,7 +111,7 @@ TEST_F(ShellWindowTest, ChildWebviewIsPlacedAndSizedInPhysicalPixels) {
     options.width = 640;
     options.height = 400;
     options.resizable = false;
-    backend().createWindow("host", options, [](OperationResult) {});
+    backend().createWindow("host", options, bridge::Requester{}, [](OperationResult) {});
     auto* host = backend().windowForTesting("host");
     ASSERT_NE(host, nullptr);
 
@@ -145,6 +145,29 @@ TEST_F(ShellWindowTest, ChildWebviewIsPlacedAndSizedInPhysicalPixels) {
     backend().closeWebview("child", [&](OperationResult result) { closed = result; });
     ASSERT_TRUE(closed.ok) << closed.error;
     EXPECT_EQ(host->views().size(), 1u);
+}
+
+// A fixed-size window wider than its monitor's usable area is shrunk to fit it, its webview zoomed
+// by the same factor. Meaningful on a screen narrower than 1440 px (HXQD_SCREEN=1366x768x24).
+TEST_F(ShellWindowTest, FixedWindowWiderThanTheScreenIsShrunkToFit) {
+    GdkMonitor* monitor = gdk_display_get_monitor(gdk_display_get_default(), 0);
+    GdkRectangle area{};
+    gdk_monitor_get_workarea(monitor, &area);
+    if (area.width >= 1500) GTEST_SKIP() << "the screen holds the window: " << area.width << " px wide";
+    bridge::WindowOptions options;
+    options.width = 1440;
+    options.height = 700;
+    options.resizable = false;
+    options.center = true;
+    backend().createWindow("wide", options, bridge::Requester{}, [](OperationResult) {});
+    auto* wide = backend().windowForTesting("wide");
+    ASSERT_NE(wide, nullptr);
+    int width = 0, height = 0;
+    EXPECT_TRUE(runUntil([&] {
+        gtk_window_get_size(wide->gtkWindow(), &width, &height);
+        return gtk_widget_get_mapped(GTK_WIDGET(wide->gtkWindow())) && width < area.width;
+    })) << width << "x" << height << " in " << area.width << "x" << area.height;
+    EXPECT_LT(webkit_web_view_get_zoom_level(wide->mainView().webView()), 1.0);
 }
 
 }  // namespace

@@ -37,7 +37,7 @@ public:
                          Completion done) override {
         record(std::string(operations::nameOf(op)), {{"label", label}, {"from", from.webviewLabel}}, std::move(done));
     }
-    void createWindow(const std::string& label, const WindowOptions& o, Completion done) override {
+    void createWindow(const std::string& label, const WindowOptions& o, const Requester&, Completion done) override {
         json options = json::object();
         if (o.url) options["url"] = *o.url;
         if (o.width) options["width"] = *o.width;

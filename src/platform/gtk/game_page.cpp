@@ -67,8 +67,15 @@ gboolean GamePage::onContextMenu(WebKitWebView*, WebKitContextMenu*, GdkEvent*, 
 
 // Games lay themselves out for their window: whatever zooms the page (Ctrl+wheel, Ctrl+plus or
 // minus) is undone, while the page still gets those keys and wheel turns.
-void GamePage::onZoomLevel(WebKitWebView* view, GParamSpec*, GamePage*) {
-    if (webkit_web_view_get_zoom_level(view) != 1.0) webkit_web_view_set_zoom_level(view, 1.0);
+void GamePage::onZoomLevel(WebKitWebView*, GParamSpec*, GamePage* self) { self->keepZoom(); }
+
+void GamePage::keepZoom() {
+    if (webkit_web_view_get_zoom_level(view_) != wantedZoom()) webkit_web_view_set_zoom_level(view_, wantedZoom());
+}
+
+void GamePage::setWindowZoom(double zoom) {
+    windowZoom_ = zoom;
+    keepZoom();
 }
 
 // The mouse's back and forward buttons (X buttons 8 and 9) would take the player off the game;
@@ -200,6 +207,8 @@ void GamePage::fillWindow() {
         before.game = WidgetBox::of(view);
         beforeFullscreen_ = before;
     }
+    // The game fills the monitor at its own layout, unzoomed.
+    keepZoom();
     // A Wayland compositor gives a fullscreen window the output's size, and ends a client whose
     // window is larger than that (a screen-sized fixed window with the title bar GTK draws is, for
     // a moment); a fixed window it leaves at its size.
@@ -226,6 +235,7 @@ void GamePage::restorePlacement() {
     if (!beforeFullscreen_) return;
     const Placement before = *beforeFullscreen_;
     beforeFullscreen_.reset();
+    keepZoom();
     GtkWindow* window = this->window();
     GtkWidget* view = GTK_WIDGET(view_);
     GtkWidget* overlay = gtk_widget_get_parent(view);

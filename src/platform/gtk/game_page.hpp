@@ -3,7 +3,8 @@
 // media that start with the game, the keyboard focus whenever its window is active, no browser
 // furniture over the game (context menu, zoom, going back by the mouse's back button; the webview
 // itself goes back on no key), and fullscreen that fills the screen with the game and gives the
-// window back exactly as it was.
+// window back exactly as it was. Its zoom is its window's (a window shrunk to fit its monitor
+// shows the game at its designed CSS size, smaller); fullscreen shows it unzoomed.
 
 #include <optional>
 
@@ -23,6 +24,8 @@ public:
     ~GamePage();
     GamePage(const GamePage&) = delete;
     GamePage& operator=(const GamePage&) = delete;
+
+    void setWindowZoom(double zoom);
 
 private:
     // Where a widget sits in the window's overlay.
@@ -60,8 +63,11 @@ private:
     void restorePlacement();
     void askForPlacement();
     void stopFullscreenAgain();
+    double wantedZoom() const { return beforeFullscreen_ ? 1.0 : windowZoom_; }
+    void keepZoom();
 
     WebKitWebView* view_;
+    double windowZoom_ = 1.0;
     GtkWindow* watchedWindow_ = nullptr;
     std::optional<Placement> beforeFullscreen_;
     bool windowFullscreen_ = false;  // the window was seen fullscreen since the game asked for it

@@ -10,6 +10,7 @@
 #include "platform/gtk/activation.hpp"
 #include "platform/gtk/default_handler.hpp"
 #include "platform/gtk/web_context.hpp"
+#include "platform/gtk/windowing.hpp"
 
 namespace hxqd::platform {
 
@@ -43,6 +44,8 @@ GdkPixbuf* iconPixbuf(const config::WindowIcon& icon) {
 GtkShell::GtkShell(posix::LaunchClaim claim) : instanceSocket_(std::move(claim)) {}
 
 GtkShell::~GtkShell() {
+    if (refitSource_ != 0) g_source_remove(refitSource_);
+    if (GdkScreen* screen = gdk_screen_get_default()) g_signal_handlers_disconnect_by_data(screen, this);
     windows_.clear();
     if (webContext_ != nullptr) g_object_unref(webContext_);
 }
@@ -58,16 +61,19 @@ void GtkShell::prepare(const config::ShellContext& context) {
     webContext_ = makeWebContext({context.config.identifier, context.config.mainBinaryName, context.package.version},
                                  *context.assets, *this);
     dispatcher_ = std::make_unique<bridge::Dispatcher>(*this, *context.permissions);
+    watchMonitors();
     GdkPixbuf* icon = iconPixbuf(context.defaultWindowIcon);
     gtk_window_set_default_icon(icon);
     g_object_unref(icon);
 }
 
-void GtkShell::createWindow(const config::WindowSettings& settings) {
+void GtkShell::createWindow(const config::WindowSettings& settings) { createWindow(settings, nullptr); }
+
+void GtkShell::createWindow(const config::WindowSettings& settings, GtkWindow* openedFrom) {
     if (findWindow(settings.label) != nullptr) {
         throw std::runtime_error("a window with label `" + settings.label + "` already exists");
     }
-    auto window = std::make_unique<ShellWindow>(*this, settings);
+    auto window = std::make_unique<ShellWindow>(*this, settings, openedFrom);
     auto* created = window.get();
     windows_.emplace(settings.label, std::move(window));
     created->show();
@@ -124,12 +130,14 @@ void GtkShell::windowOperation(operations::Operation op, const std::string& labe
     done(window->operation(op));
 }
 
-void GtkShell::createWindow(const std::string& label, const bridge::WindowOptions& options, bridge::Completion done) {
+void GtkShell::createWindow(const std::string& label, const bridge::WindowOptions& options,
+                            const bridge::Requester& from, bridge::Completion done) {
     if (findWindow(label) != nullptr || findView(label).second != nullptr) {
         done(OperationResult::failure("a window with label `" + label + "` already exists"));
         return;
     }
-    createWindow(config::windowSettingsFromOptions(label, options));
+    ShellWindow* opener = findWindow(from.windowLabel);
+    createWindow(config::windowSettingsFromOptions(label, options), opener ? opener->gtkWindow() : nullptr);
     done(OperationResult::success());
 }
 
@@ -261,6 +269,29 @@ void GtkShell::windowDestroyed(const std::string& label) {
 void GtkShell::endLoopIfNoWindowsLeft() {
     // Pop-ups do not keep the program alive: they end with the last labelled window.
     if (windows_.empty() && loopRunning_) gtk_main_quit();
+}
+
+void GtkShell::watchMonitors() {
+    GdkScreen* screen = gdk_screen_get_default();
+    if (screen == nullptr) return;
+    const auto changed = +[](GdkScreen*, GtkShell* self) { self->refitWindowsSoon(); };
+    g_signal_connect(screen, "monitors-changed", G_CALLBACK(changed), this);
+    g_signal_connect(screen, "size-changed", G_CALLBACK(changed), this);
+    watchWorkArea([this] { refitWindowsSoon(); });
+}
+
+void GtkShell::refitWindowsSoon() {
+    // Monitors come and go in several steps: fitted once they have settled.
+    constexpr guint kSettleMs = 150;
+    if (refitSource_ != 0) g_source_remove(refitSource_);
+    refitSource_ = g_timeout_add(kSettleMs,
+                                 [](gpointer data) {
+                                     auto* self = static_cast<GtkShell*>(data);
+                                     self->refitSource_ = 0;
+                                     for (auto& [_, window] : self->windows_) window->refit();
+                                     return G_SOURCE_REMOVE;
+                                 },
+                                 this);
 }
 
 std::string GtkShell::systemTheme() const {

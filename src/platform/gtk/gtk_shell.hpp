@@ -40,7 +40,8 @@ public:
     std::vector<bridge::WebviewInfo> webviews() override;
     void windowOperation(operations::Operation op, const std::string& label, const bridge::Requester& from,
                          bridge::Completion done) override;
-    void createWindow(const std::string& label, const bridge::WindowOptions& options, bridge::Completion done) override;
+    void createWindow(const std::string& label, const bridge::WindowOptions& options, const bridge::Requester& from,
+                      bridge::Completion done) override;
     void createChildWebview(const std::string& windowLabel, const std::string& label,
                             const bridge::ChildWebviewOptions& options, bridge::Completion done) override;
     void setWebviewSize(const std::string& label, bridge::Size physical, bridge::Completion done) override;
@@ -69,6 +70,10 @@ public:
 
 private:
     ShellWindow* findWindow(std::string_view label);
+    void createWindow(const config::WindowSettings& settings, GtkWindow* openedFrom);
+    // Every window is fitted again when the monitors or their usable areas change.
+    void watchMonitors();
+    void refitWindowsSoon();
     std::pair<ShellWindow*, PageView*> findView(std::string_view label);
     void endLoopIfNoWindowsLeft();
 
@@ -79,6 +84,7 @@ private:
     std::map<std::string, std::unique_ptr<ShellWindow>, std::less<>> windows_;
     bool loopRunning_ = false;
     bool automationViewHandedOut_ = false;
+    guint refitSource_ = 0;
 };
 
 }  // namespace hxqd::platform::gtk

@@ -146,6 +146,15 @@ void PageView::makeBackgroundTransparent() {
     applyTransparentPageRendering(webkit_web_view_get_settings(view_));
 }
 
+void PageView::setZoom(double zoom) {
+    // The game page keeps its own zoom (none while it is fullscreen).
+    if (game_) {
+        game_->setWindowZoom(zoom);
+    } else if (webkit_web_view_get_zoom_level(view_) != zoom) {
+        webkit_web_view_set_zoom_level(view_, zoom);
+    }
+}
+
 void PageView::evaluateInBridgeWorld(const std::string& script) {
     webkit_web_view_evaluate_javascript(view_, script.c_str(), static_cast<gssize>(script.size()), kWorld.c_str(),
                                         nullptr, nullptr, nullptr, nullptr);

@@ -47,6 +47,8 @@ public:
     bool openDownloadInBrowser(const std::string& address);
     static PageView* of(WebKitWebView* view);
     void makeBackgroundTransparent();
+    // The zoom of the view's window (1 unless the window was shrunk to fit its monitor).
+    void setZoom(double zoom);
     // Runs a script in the bridge's isolated world of the current page.
     void evaluateInBridgeWorld(const std::string& script);
     bool toggleInspector();

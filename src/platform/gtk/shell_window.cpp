@@ -11,6 +11,7 @@
 #include "permissions/permission_set.hpp"
 #include "platform/gtk/page_geometry_guard.hpp"
 #include "platform/gtk/windowing.hpp"
+#include "windowing/window_fit.hpp"
 
 namespace hxqd::platform::gtk {
 namespace {
@@ -22,9 +23,37 @@ int toLogical(int physical, double scale) { return static_cast<int>(std::lround(
 
 nlohmann::json sizeJson(bridge::Size size) { return {{"width", size.width}, {"height", size.height}}; }
 
+// A frame as window managers usually draw it (a title bar, thin borders), for a window that is not
+// on the screen yet when no frame has been measured; corrected once the window is shown.
+constexpr windowing::FrameExtents kUsualFrame{1, 1, 30, 1};
+// The last frame measured on this display: every window of the program gets the same one.
+std::optional<windowing::FrameExtents> measuredFrame;
+
+// The height of the title bar GTK draws inside a window (Wayland): every internal child of the
+// window besides its content.
+int clientSideTitleHeight(GtkWindow* window, GtkWidget* content) {
+    struct Search {
+        GtkWidget* content;
+        int height;
+    } search{content, 0};
+    gtk_container_forall(
+        GTK_CONTAINER(window),
+        [](GtkWidget* child, gpointer data) {
+            auto* search = static_cast<Search*>(data);
+            if (child == search->content || !gtk_widget_get_visible(child)) return;
+            int minimum = 0, natural = 0;
+            gtk_widget_get_preferred_height(child, &minimum, &natural);
+            search->height += natural;
+        },
+        &search);
+    return search.height;
+}
+
 }  // namespace
 
-ShellWindow::ShellWindow(GtkShell& shell, const config::WindowSettings& settings) : shell_(shell), settings_(settings) {
+ShellWindow::ShellWindow(GtkShell& shell, const config::WindowSettings& settings, GtkWindow* openedFrom)
+    : shell_(shell), settings_(settings), designed_{settings.width, settings.height},
+      fit_{1.0, {settings.width, settings.height}, true} {
     window_ = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
     g_object_ref_sink(window_);
     keepPagesFromMovingWindow(window_);
@@ -37,7 +66,8 @@ ShellWindow::ShellWindow(GtkShell& shell, const config::WindowSettings& settings
     gtk_window_set_skip_taskbar_hint(window_, settings_.skipTaskbar ? TRUE : FALSE);
     gtk_window_set_accept_focus(window_, TRUE);
     gtk_window_set_focus_on_map(window_, settings_.focus ? TRUE : FALSE);
-    if (settings_.center) gtk_window_set_position(window_, GTK_WIN_POS_CENTER);
+    // A Wayland compositor places windows itself; on X11 the window is placed by fitTo below.
+    if (settings_.center && displayIsWayland()) gtk_window_set_position(window_, GTK_WIN_POS_CENTER);
 
     if (settings_.transparent) {
         GdkScreen* screen = gtk_widget_get_screen(GTK_WIDGET(window_));
@@ -64,8 +94,13 @@ ShellWindow::ShellWindow(GtkShell& shell, const config::WindowSettings& settings
     g_signal_connect(window_, "notify::is-active", G_CALLBACK(onActiveChanged), this);
     g_signal_connect(window_, "destroy", G_CALLBACK(onDestroy), this);
     g_signal_connect(window_, "realize", G_CALLBACK(onRealize), this);
+    g_signal_connect(window_, "map-event", G_CALLBACK(onMapEvent), this);
+    g_signal_connect(window_, "configure-event", G_CALLBACK(onConfigure), this);
     g_signal_connect(overlay_, "size-allocate", G_CALLBACK(onSizeAllocate), this);
+    g_signal_connect(overlay_, "get-child-position", G_CALLBACK(onChildPosition), this);
 
+    // Sized and placed for its monitor before it is first shown.
+    fitTo(monitorForNewWindow(openedFrom), settings_.center ? Placing::Centre : Placing::Stay);
     views_.front()->load(settings_.address);
 }
 
@@ -110,12 +145,12 @@ void ShellWindow::showCrashNotice(std::string_view productName) {
 
 void ShellWindow::addChildView(std::unique_ptr<PageView> view, const bridge::ChildWebviewOptions& placement) {
     GtkWidget* widget = view->widget();
-    gtk_widget_set_halign(widget, GTK_ALIGN_START);
-    gtk_widget_set_valign(widget, GTK_ALIGN_START);
-    gtk_widget_set_margin_start(widget, static_cast<int>(std::lround(placement.x)));
-    gtk_widget_set_margin_top(widget, static_cast<int>(std::lround(placement.y)));
-    gtk_widget_set_size_request(widget, static_cast<int>(std::lround(placement.width)),
-                                static_cast<int>(std::lround(placement.height)));
+    // Placed and sized by onChildPosition, from the box the page asked for: the overlay would
+    // otherwise size it by its natural size, which a webview keeps at its last allocation.
+    gtk_widget_set_halign(widget, GTK_ALIGN_FILL);
+    gtk_widget_set_valign(widget, GTK_ALIGN_FILL);
+    childBoxes_[view->label()] = ChildBox{placement.x, placement.y, placement.width, placement.height};
+    view->setZoom(fit_.zoom);
     gtk_overlay_add_overlay(overlay_, widget);
     watchPointer(widget);
     g_signal_connect(widget, "size-allocate", G_CALLBACK(onChildPlaced), this);
@@ -128,8 +163,13 @@ void ShellWindow::addChildView(std::unique_ptr<PageView> view, const bridge::Chi
 bool ShellWindow::setChildSize(std::string_view label, bridge::Size physical) {
     for (auto& view : views_) {
         if (view->label() != label) continue;
-        const double scale = scaleFactor();
-        gtk_widget_set_size_request(view->widget(), toLogical(physical.width, scale), toLogical(physical.height, scale));
+        const double scale = displayScale();
+        const int width = toLogical(physical.width, scale), height = toLogical(physical.height, scale);
+        if (auto box = childBoxes_.find(label); box != childBoxes_.end()) {
+            box->second.width = width / fit_.zoom;
+            box->second.height = height / fit_.zoom;
+        }
+        gtk_widget_queue_resize(GTK_WIDGET(overlay_));
         return true;
     }
     return false;
@@ -141,6 +181,7 @@ bool ShellWindow::removeChildView(std::string_view label) {
         g_signal_handlers_disconnect_by_data((*it)->widget(), this);
         gtk_container_remove(GTK_CONTAINER(overlay_), (*it)->widget());
         shell_.dispatcher().dropPage((*it)->label());
+        childBoxes_.erase((*it)->label());
         views_.erase(it);
         scheduleCoverCheck();
         return true;
@@ -148,12 +189,16 @@ bool ShellWindow::removeChildView(std::string_view label) {
     return false;
 }
 
-double ShellWindow::scaleFactor() const { return static_cast<double>(gtk_widget_get_scale_factor(GTK_WIDGET(window_))); }
+double ShellWindow::displayScale() const {
+    return static_cast<double>(gtk_widget_get_scale_factor(GTK_WIDGET(window_)));
+}
+
+double ShellWindow::scaleFactor() const { return displayScale() * fit_.zoom; }
 
 bridge::Size ShellWindow::innerPhysicalSize() const {
     GtkAllocation allocation;
     gtk_widget_get_allocation(GTK_WIDGET(overlay_), &allocation);
-    const double scale = scaleFactor();
+    const double scale = displayScale();
     return {toPhysical(allocation.width, scale), toPhysical(allocation.height, scale)};
 }
 
@@ -253,7 +298,7 @@ OperationResult ShellWindow::operation(operations::Operation op) {
         case WindowInnerPosition: {
             GdkWindow* gdkWindow = gtk_widget_get_window(widget);
             if (gdkWindow == nullptr) return OperationResult::failure("the window is not on screen");
-            const double scale = scaleFactor();
+            const double scale = displayScale();
             GdkRectangle frame;
             gdk_window_get_frame_extents(gdkWindow, &frame);
             if (op == WindowOuterSize)
@@ -377,6 +422,106 @@ void ShellWindow::onRealize(GtkWidget*, ShellWindow* self) {
                             gdk_atom_intern_static_string("UTF8_STRING"), 8, GDK_PROP_MODE_REPLACE,
                             reinterpret_cast<const guchar*>(kDark), sizeof kDark - 1);
     }
+}
+
+windowing::FrameExtents ShellWindow::frameExtents() const {
+    if (!gtk_window_get_decorated(window_)) return {};
+    GtkWidget* widget = GTK_WIDGET(window_);
+    if (displayIsWayland()) {
+        // GTK draws the frame inside the window; its shadow lies outside the window's size.
+        if (!gtk_widget_get_realized(widget)) return measuredFrame.value_or(kUsualFrame);
+        const windowing::FrameExtents frame{0, 0, clientSideTitleHeight(window_, GTK_WIDGET(overlay_)), 0};
+        measuredFrame = frame;
+        return frame;
+    }
+    GdkWindow* surface = gtk_widget_get_window(widget);
+    if (surface == nullptr || !gtk_widget_get_mapped(widget)) return measuredFrame.value_or(kUsualFrame);
+    // Mapped, the window manager has put its frame round it (none without a window manager).
+    GdkRectangle outer;
+    gdk_window_get_frame_extents(surface, &outer);
+    int x = 0, y = 0;
+    gdk_window_get_origin(surface, &x, &y);
+    const int width = gdk_window_get_width(surface), height = gdk_window_get_height(surface);
+    const windowing::FrameExtents frame{x - outer.x, outer.x + outer.width - x - width, y - outer.y,
+                                        outer.y + outer.height - y - height};
+    if (frame.left < 0 || frame.right < 0 || frame.top < 0 || frame.bottom < 0) return frameUsed_;
+    measuredFrame = frame;
+    return frame;
+}
+
+void ShellWindow::fitTo(GdkMonitor* monitor, Placing placing) {
+    // Resizable windows are the player's to size; a fullscreen or maximized one is the monitor's.
+    if (monitor == nullptr || settings_.resizable) return;
+    if ((state_ & (GDK_WINDOW_STATE_FULLSCREEN | GDK_WINDOW_STATE_MAXIMIZED)) != 0) return;
+    const windowing::FrameExtents frame = frameExtents();
+    frameUsed_ = frame;
+    const windowing::Rect area = workAreaOf(monitor);
+    const windowing::Fit fit = windowing::fitWindow(designed_, frame, area);
+    if (!(fit == fit_) || !gtk_widget_get_realized(GTK_WIDGET(window_))) applyFit(fit);
+    if (displayIsWayland() || placing == Placing::Stay) return;
+
+    windowing::Point target;
+    if (placing == Placing::Centre) {
+        target = windowing::centredWindowOrigin(fit, frame, area);
+    } else {
+        int x = 0, y = 0;
+        gtk_window_get_position(window_, &x, &y);  // the frame's top-left corner
+        const windowing::Rect outer{x, y, fit.content.width + frame.left + frame.right,
+                                    fit.content.height + frame.top + frame.bottom};
+        if (windowing::contains(area, outer)) return;
+        target = windowing::keptInside(outer, area);
+    }
+    gtk_window_move(window_, target.x, target.y);
+}
+
+void ShellWindow::applyFit(const windowing::Fit& fit) {
+    fit_ = fit;
+    gtk_widget_set_size_request(GTK_WIDGET(overlay_), fit.content.width, fit.content.height);
+    // GTK holds a window that cannot be resized at least at its default size: that goes too.
+    gtk_window_set_default_size(window_, fit.content.width, fit.content.height);
+    gtk_window_resize(window_, fit.content.width, fit.content.height);
+    for (auto& view : views_) view->setZoom(fit.zoom);
+    gtk_widget_queue_resize(GTK_WIDGET(overlay_));  // the child boxes scale with the zoom
+}
+
+gboolean ShellWindow::onChildPosition(GtkOverlay*, GtkWidget* widget, GdkRectangle* allocation, ShellWindow* self) {
+    // A fullscreen game page fills the monitor as the overlay places it (GamePage::fillWindow).
+    if ((self->state_ & GDK_WINDOW_STATE_FULLSCREEN) != 0) return FALSE;
+    for (auto it = self->views_.begin() + 1; it < self->views_.end(); ++it) {
+        if ((*it)->widget() != widget) continue;
+        const auto box = self->childBoxes_.find((*it)->label());
+        if (box == self->childBoxes_.end()) return FALSE;
+        // Asked for, so that GTK knows the child's size was measured before it is allocated.
+        gtk_widget_get_preferred_size(widget, nullptr, nullptr);
+        // The page gave the box in its CSS pixels: a zoomed window shows them smaller.
+        const auto scaled = [self](double css) { return static_cast<int>(std::lround(css * self->fit_.zoom)); };
+        *allocation = {scaled(box->second.x), scaled(box->second.y), scaled(box->second.width),
+                       scaled(box->second.height)};
+        return TRUE;
+    }
+    return FALSE;  // not a child webview: the overlay places it as usual
+}
+
+void ShellWindow::refit() {
+    if (destroyed_ || !gtk_widget_get_realized(GTK_WIDGET(window_))) return;
+    fitTo(monitorOfWindow(window_), Placing::KeepInside);
+}
+
+gboolean ShellWindow::onMapEvent(GtkWidget*, GdkEvent*, ShellWindow* self) {
+    // Now the window manager's frame is known, and the monitor the window is on.
+    if (!self->placed_) {
+        self->placed_ = true;
+        self->fitTo(monitorOfWindow(self->window_), self->settings_.center ? Placing::Centre : Placing::KeepInside);
+    }
+    return FALSE;
+}
+
+gboolean ShellWindow::onConfigure(GtkWidget*, GdkEventConfigure*, ShellWindow* self) {
+    // A frame that came late or changed (a remote page gets the system frame) is fitted again.
+    if (self->placed_ && !self->destroyed_ && !(self->frameExtents() == self->frameUsed_)) {
+        self->fitTo(monitorOfWindow(self->window_), Placing::KeepInside);
+    }
+    return FALSE;
 }
 
 void ShellWindow::onDestroy(GtkWidget*, ShellWindow* self) {

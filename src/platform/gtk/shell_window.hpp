@@ -1,8 +1,11 @@
 #pragma once
 // One labelled top-level window: a GtkWindow holding an overlay with the window's own webview and
-// any child webviews (placed by margins, sized by size request). It applies WindowSettings,
+// any child webviews (each given exactly its box). It applies WindowSettings,
 // answers the window operations pages ask for, and reports close requests and size changes.
+// A fixed-size window that does not fit its monitor's usable area is shrunk to fit, with every
+// webview in it zoomed by the same factor, so that its pages keep their designed CSS size.
 
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -14,6 +17,7 @@
 #include "bridge/shell_operations.hpp"
 #include "config/window_settings.hpp"
 #include "platform/gtk/page_view.hpp"
+#include "windowing/window_fit.hpp"
 
 namespace hxqd::platform::gtk {
 
@@ -21,7 +25,8 @@ class GtkShell;
 
 class ShellWindow {
 public:
-    ShellWindow(GtkShell& shell, const config::WindowSettings& settings);
+    // `openedFrom`: the window whose page asked for this one; it opens on that window's monitor.
+    ShellWindow(GtkShell& shell, const config::WindowSettings& settings, GtkWindow* openedFrom = nullptr);
     ~ShellWindow();
     ShellWindow(const ShellWindow&) = delete;
     ShellWindow& operator=(const ShellWindow&) = delete;
@@ -52,10 +57,19 @@ public:
     // A window operation (operations::isWindowOperation) on this window.
     bridge::OperationResult operation(operations::Operation op);
 
+    // Device pixels per CSS pixel of the window's pages: the display's scale times the zoom.
     double scaleFactor() const;
     bridge::Size innerPhysicalSize() const;
+    // The monitors or their usable areas changed: the window is fitted to the monitor it is on
+    // (the nearest remaining one) again and brought wholly onto its usable area.
+    void refit();
 
 private:
+    enum class Placing { Centre, KeepInside, Stay };
+    // A child webview's box in its window's CSS pixels (as its page asked for it).
+    struct ChildBox {
+        double x, y, width, height;
+    };
     static gboolean onDeleteEvent(GtkWidget*, GdkEvent*, ShellWindow* self);
     static void onSizeAllocate(GtkWidget*, GdkRectangle*, ShellWindow* self);
     static gboolean onWindowState(GtkWidget*, GdkEventWindowState* event, ShellWindow* self);
@@ -65,6 +79,17 @@ private:
     void watchPointer(GtkWidget* view);
     static void onDestroy(GtkWidget*, ShellWindow* self);
     static void onRealize(GtkWidget*, ShellWindow* self);
+    static gboolean onMapEvent(GtkWidget*, GdkEvent*, ShellWindow* self);
+    static gboolean onConfigure(GtkWidget*, GdkEventConfigure*, ShellWindow* self);
+
+    double displayScale() const;
+    // The window manager's frame round the content: measured once the window is on the screen,
+    // until then the last one measured (or a usual title bar).
+    windowing::FrameExtents frameExtents() const;
+    void fitTo(GdkMonitor* monitor, Placing placing);
+    void applyFit(const windowing::Fit& fit);
+    // Gives each child webview exactly its box, scaled by the window's zoom.
+    static gboolean onChildPosition(GtkOverlay*, GtkWidget* widget, GdkRectangle* allocation, ShellWindow* self);
 
     // Sends "window:close-requested" when a page subscribed to it; false when none did.
     bool offerCloseToSubscribers();
@@ -89,6 +114,11 @@ private:
     // keyboard focus again (the player brought it back) or is hidden.
     bool minimizedUnreported_ = false;
     std::optional<bridge::Size> lastReportedSize_;
+    windowing::Size designed_;
+    windowing::Fit fit_;
+    windowing::FrameExtents frameUsed_;
+    bool placed_ = false;  // placed on its monitor once it was on the screen
+    std::map<std::string, ChildBox, std::less<>> childBoxes_;
     // The primary-button press the window's webviews received and that is still held: window
     // dragging starts from it.
     struct Press {
