@@ -17,6 +17,7 @@ import { createAccountClient, type SessionReply } from './accountClient';
 import { providerIdOf, useProviderSignIn, type AuthProviderId, type AuthProviderName } from './providerSignIn';
 import { openPortalLogin } from './portalLogin';
 import { clearSession, loadSession, loadUsername, rememberUsername, saveSession, type StoredValue } from './sessionStore';
+import { GAME_WINDOW_TITLE } from '../shell/windowTitles';
 
 export interface LoginForm {
   username: string;
@@ -66,9 +67,6 @@ export function serviceErrorText(failure: unknown, fallback: string): string {
 function isBlank(value: StoredValue | undefined | null): boolean {
   return value === undefined || value === null || value === '';
 }
-
-/** The game window's title, fixed whatever the product name. */
-export const GAME_WINDOW_TITLE = '砾川游戏';
 
 const GAME_WINDOW_OPTIONS: Omit<WindowOptions, 'url'> = {
   width: 1440,

@@ -1,12 +1,12 @@
 import '../../styles/global.css';
 import { useEffect, useState } from 'react';
-import { GAME_WINDOW_TITLE } from '../../account/loginController';
 import { loadSession } from '../../account/sessionStore';
 import { settings } from '../../config/settings';
 import { getLaunchParams } from '../../platform/launchParams';
 import { useShellSubscription } from '../../shell/useShellSubscription';
 import { getCurrentWindow, openOrFocusWindow, type WindowOptions } from '../../shell/windows';
 import { EXIT_WINDOW_LABEL } from '../../shell/windowLabels';
+import { GAME_WINDOW_TITLE } from '../../shell/windowTitles';
 import { launchParamText } from '../launchParamText';
 import { ChildWebviewHost } from './ChildWebviewHost';
 
