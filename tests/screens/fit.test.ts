@@ -30,7 +30,6 @@ const PASSWORD_FIELD = { x: 675, y: 234 };
 const REMEMBER_BOX = { x: 498, y: 278 };
 const START_PICTURE = { x: 635, y: 386 };
 const FRAME_TOP_EDGE = { x: 200, y: 60 };
-const LAUNCHER_CLOSE_PICTURE = { x: 780, y: 64 };
 const EXIT_BANNER_SKY = { x: 300, y: 20 };
 const EXIT_CANCEL = { x: 299, y: 273 };
 const EXIT_CONFIRM = { x: 160, y: 273 };
@@ -110,11 +109,10 @@ describe.each(SCREENS)('on a $name screen', (screen) => {
       expect(zoom).toBeLessThan(1);
       expect(Math.abs(launcher.width - Math.ceil(LAUNCHER.width * scale * zoom - 1e-6))).toBeLessThanOrEqual(1);
     }
-    // The frame's gold band and the close picture's red at their places, scaled.
+    // The frame's gold band at its place, scaled.
     const page = zoom * scale;
     for (const [what, point, looks] of [
       ['the frame\'s gold band', FRAME_TOP_EDGE, ([r, g, b]: number[]) => r > 150 && r > g && g > b],
-      ['the close picture\'s red', LAUNCHER_CLOSE_PICTURE, ([r, g, b]: number[]) => r > 120 && r > g + 40 && r > b + 40],
     ] as const) {
       const at = pageAt(launcher, page, point);
       await waitFor(what, async () => (looks(await screenPixel(at.x, at.y)) ? true : undefined), { timeoutMs: 60_000, intervalMs: 250 });

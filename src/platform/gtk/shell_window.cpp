@@ -138,6 +138,8 @@ void ShellWindow::showCrashNotice(std::string_view productName) {
     if (crashNoticeShown_) return;
     crashNoticeShown_ = true;
     showFrontEndPage(false);
+    // The notice is the shell's own: the window keeps its own title, not the dead page's address.
+    gtk_window_set_title(window_, settings_.title.c_str());
     GtkWidget* notice = makeCrashNotice(productName, [this] { requestClose(); });
     gtk_overlay_add_overlay(overlay_, notice);
     gtk_widget_show_all(notice);
