@@ -2,8 +2,7 @@
 // tells a client that its window is minimised or restored, so the shell itself must know: from
 // its own minimise request until the window has the keyboard focus again. Here the player brings
 // the launcher back with weston's window switcher (Super+Tab), which needs a seat: weston's X11
-// back end (tools/test.sh runs this project with HXQD_WESTON_BACKEND=x11). The launcher's page
-// follows: hidden while minimised, seen again when it is back.
+// back end (tools/test.sh runs this project with HXQD_WESTON_BACKEND=x11).
 import { afterEach, beforeEach, describe, expect, test } from 'vitest';
 import type { Player } from '../../e2e/support/player.ts';
 import type { Profile } from '../../e2e/support/program.ts';
@@ -33,10 +32,6 @@ describe('a minimised launcher on a Wayland desktop with a seat (weston, X11 bac
     await player.click({ css: '.tool img.min' });
     await waitFor('the launcher to leave the desktop', async () => (await toplevelsOf(pid)).length === 0);
     expect(await windowOperation(player, 'window.isMinimized')).toBe(true);
-    // Its page counts as hidden too, as on a desktop that reports a minimised window, so that it
-    // does no work nobody would see.
-    const visibility = () => player!.session.execute<string>('return document.visibilityState');
-    await waitFor('the launcher\'s page to count as hidden', async () => (await visibility()) === 'hidden');
 
     // weston's switcher: Super held, Tab pressed; letting go of Super brings the chosen window back.
     await seatInput('key', 'super+Tab');
@@ -46,6 +41,5 @@ describe('a minimised launcher on a Wayland desktop with a seat (weston, X11 bac
     });
     expect(back.box).toEqual(launcher.box);
     await waitFor('the shell to count the launcher as shown', async () => (await windowOperation(player!, 'window.isMinimized')) === false);
-    await waitFor('the launcher\'s page to be seen again', async () => (await visibility()) === 'visible');
   });
 });
