@@ -8,6 +8,7 @@ import { GAME_LABEL, signIn } from './support/launcher.ts';
 import { received } from './support/platform.ts';
 import { webProcessesOf } from './support/processes.ts';
 import { sleep } from './support/wait.ts';
+import { windowsOfProcess, windowTitle } from './support/x11.ts';
 
 useSimulator();
 
@@ -28,11 +29,15 @@ journey('a portal page that rewrites its own address cannot pick the launcher\'s
     page.url === `${sim.urls.portal}/lcuser/login.html?redirect_url=${encodeURIComponent(foreign)}`,
   );
   // Other-origin frames may load inside a remote page, so the page's own tries reach the other
-  // host as requests; the launcher's main frame takes none of them as its document.
-  const shownForeign = async () =>
-    (await player.pages()).filter((page) => new URL(page.url).origin === new URL(sim.urls.ad).origin).map((page) => page.url);
+  // host as requests; the launcher's main frame takes none of them as its document. A window
+  // showing a remote page is titled with its origin (read from X: the driver's session does not
+  // outlive the web process).
+  const launcherShows = async () => {
+    const titles = await Promise.all((await windowsOfProcess(player.pid)).map((id) => windowTitle(id)));
+    return titles.filter((title) => title.startsWith('http'));
+  };
   await sleep(1500);  // the page's first tries to leave, refused
-  expect(await shownForeign()).toEqual([]);
+  expect(await launcherShows()).toEqual([new URL(sim.urls.portal).origin]);
 
   step('the launcher\'s web process dies');
   const processes = webProcessesOf(player.pid);
@@ -47,7 +52,7 @@ journey('a portal page that rewrites its own address cannot pick the launcher\'s
   const returns = logins.map((r) => new URLSearchParams(r.rawQuery).get('redirect_url'));
   expect(returns[1]).toBe(returns[0]);
   expect(new URL(returns[0]!).origin).toBe(sim.urls.web);
-  expect(await shownForeign()).toEqual([]);
+  expect(await launcherShows()).toEqual([new URL(sim.urls.portal).origin]);
   expect(player.run.exitStatus()).toBeUndefined();
 });
 
