@@ -15,7 +15,7 @@ import { dirname, join, resolve } from 'node:path';
 import { parseArgs, promisify } from 'node:util';
 import { startSimulator, type Simulator } from '../tools/platform-sim/client.ts';
 import { repoRoot } from '../tools/settings.ts';
-import { freshProfile, type Profile } from '../tests/e2e/support/program.ts';
+import { freshProfile, type Profile } from '../tests/support/program.ts';
 import { drivenRun } from './support/driven.ts';
 import { cpuReadings, cpuSecondsByProcess, memoryOf, processTree, stop, timedRun, type Memory } from './support/processes.ts';
 import { servingRatio, type ServingTimes } from './support/serving.ts';

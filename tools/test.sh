@@ -22,9 +22,9 @@ for project in unit sim browser desktop hidpi screens focus package e2e a11y; do
   isolate=()
   desktop=(env)
   case "$project" in
-    e2e) isolate=(tests/e2e/isolated.sh) ;;
+    e2e) isolate=(tests/support/isolated.sh) ;;
     # The accessibility suite gets its own D-Bus session and accessibility bus as well.
-    a11y) isolate=(tests/e2e/isolated.sh tests/a11y/support/with-a11y-session.sh) ;;
+    a11y) isolate=(tests/support/isolated.sh tests/a11y/support/with-a11y-session.sh) ;;
     hidpi) desktop=(env HXQD_SCREEN=3840x2160x24) ;;
     focus) desktop=(env HXQD_WM=mutter) ;;
     # Each of its files starts desktops of its own screen sizes.
@@ -36,7 +36,7 @@ done
 for project in wayland wayland-seat; do
   backend=headless
   [ "$project" = wayland-seat ] && backend=x11
-  HXQD_WESTON_BACKEND="$backend" tools/with-wayland.sh tests/e2e/isolated.sh npx vitest run --project "$project" --reporter=default --reporter=json --outputFile="test-artifacts/vitest-$project.json" || status=1
+  HXQD_WESTON_BACKEND="$backend" tools/with-wayland.sh tests/support/isolated.sh npx vitest run --project "$project" --reporter=default --reporter=json --outputFile="test-artifacts/vitest-$project.json" || status=1
 done
 node tools/test-summary.mjs test-artifacts/vitest-*.json || status=1
 exit "$status"

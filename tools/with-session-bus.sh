@@ -29,7 +29,7 @@ cleanup() {
 }
 trap cleanup EXIT
 # Socket paths, not abstract sockets: those belong to a network namespace, and the tests give the
-# program namespaces of their own (tests/e2e/isolated.sh).
+# program namespaces of their own (tests/support/isolated.sh).
 cat >"$runtime/session.conf" <<EOF
 <!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
  "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">

@@ -1,7 +1,7 @@
 // How smoothly the launcher's carousel slides: the page's own frame callbacks
 // (requestAnimationFrame) with every banner slide's position at each, over one autoplay period,
 // read through WebDriver: how many frames moved the pictures and the longest time between two.
-import type { Player } from '../../tests/e2e/support/player.ts';
+import type { Player } from '../../tests/support/player.ts';
 
 export interface SlideFrames {
   /** Frames in which the pictures moved during one slide. */

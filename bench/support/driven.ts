@@ -5,11 +5,11 @@
 import { execFile } from 'node:child_process';
 import { promisify } from 'node:util';
 import type { Simulator } from '../../tools/platform-sim/client.ts';
-import { startProgram, type Profile } from '../../tests/e2e/support/program.ts';
-import { Player } from '../../tests/e2e/support/player.ts';
-import { LAUNCHER_LABEL, signIn } from '../../tests/e2e/support/launcher.ts';
-import { isGamePage } from '../../tests/e2e/support/game.ts';
-import { waitFor } from '../../tests/e2e/support/wait.ts';
+import { startProgram, type Profile } from '../../tests/support/program.ts';
+import { Player } from '../../tests/support/player.ts';
+import { LAUNCHER_LABEL, signIn } from '../../tests/support/launcher.ts';
+import { isGamePage } from '../../tests/support/game.ts';
+import { waitFor } from '../../tests/support/wait.ts';
 import { recordSlide, type SlideFrames } from './carousel.ts';
 
 const exec = promisify(execFile);

@@ -7,7 +7,7 @@ import { createServer } from 'node:http';
 import type { AddressInfo } from 'node:net';
 import type { Simulator } from '../../tools/platform-sim/client.ts';
 import { BANNERS } from '../../tools/platform-sim/content/catalogue.ts';
-import type { Profile } from '../../tests/e2e/support/program.ts';
+import type { Profile } from '../../tests/support/program.ts';
 
 const sleep = (ms: number) => new Promise((done) => setTimeout(done, ms));
 

@@ -1,16 +1,16 @@
 // The launcher as a screen reader and a keyboard-only player meet it: the real program on a
 // private desktop, its user interface read from the accessibility bus (AT-SPI, through pyatspi),
 // keys pressed on the X keyboard. Run through tests/a11y/support/with-a11y-session.sh, which gives
-// the run its own D-Bus session and accessibility bus, inside tests/e2e/isolated.sh (the simulator's
+// the run its own D-Bus session and accessibility bus, inside tests/support/isolated.sh (the simulator's
 // fixed ports).
 import { execFile, spawn, type ChildProcess } from 'node:child_process';
 import { join } from 'node:path';
 import { promisify } from 'node:util';
 import { afterAll, afterEach, beforeAll, describe, expect, test } from 'vitest';
 import { startSimulator, type Simulator } from '../../tools/platform-sim/client.ts';
-import { freshProfile, type Profile } from '../e2e/support/program.ts';
-import { sleep, waitFor } from '../e2e/support/wait.ts';
-import { activate, clientGeometry, pressKeys, requireDisplay, windowsOfProcess, xdotool } from '../e2e/support/x11.ts';
+import { freshProfile, type Profile } from '../support/program.ts';
+import { sleep, waitFor } from '../support/wait.ts';
+import { activate, clientGeometry, pressKeys, requireDisplay, windowsOfProcess, xdotool } from '../support/x11.ts';
 import { SHELL_BINARY } from '../desktop/support/shell.ts';
 
 const exec = promisify(execFile);

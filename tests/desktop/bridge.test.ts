@@ -1,7 +1,7 @@
 // The page bridge in the real shell, driven through WebKitWebDriver (automation build): what a
 // front-end page can make the shell do, what pages that are not the front end's can not, close
 // requests, child webviews and drag regions. Run through tools/with-desktop.sh, with the
-// automation build (build-automation/hxqd, see tests/e2e/support/program.ts).
+// automation build (build-automation/hxqd, see tests/support/program.ts).
 // The exact refusal text for remote pages is checked in tests/native: in the real shell a remote
 // page has no way to send a request at all, which is what these tests check instead.
 import { execFile } from 'node:child_process';
@@ -11,9 +11,9 @@ import { join } from 'node:path';
 import { promisify } from 'node:util';
 import { describe, expect, it } from 'vitest';
 import { loadSettings } from '../../tools/settings.ts';
-import { Player } from '../e2e/support/player.ts';
-import { sleep, waitFor } from '../e2e/support/wait.ts';
-import * as x from '../e2e/support/x11.ts';
+import { Player } from '../support/player.ts';
+import { sleep, waitFor } from '../support/wait.ts';
+import * as x from '../support/x11.ts';
 import { useDrivenLauncher } from './support/drivenLauncher.ts';
 
 const exec = promisify(execFile);

@@ -8,9 +8,9 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { promisify } from 'node:util';
 import { afterAll, beforeAll, describe, expect, test } from 'vitest';
-import { freshProfile } from '../e2e/support/program.ts';
-import { sleep, waitFor } from '../e2e/support/wait.ts';
-import { clickAt, requireDisplay } from '../e2e/support/x11.ts';
+import { freshProfile } from '../support/program.ts';
+import { sleep, waitFor } from '../support/wait.ts';
+import { clickAt, requireDisplay } from '../support/x11.ts';
 import { InstanceScope, windowSized, type ShellProcess } from './support/shell.ts';
 import { startSimulatorIn } from './support/simulator.ts';
 

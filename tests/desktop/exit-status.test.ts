@@ -7,7 +7,7 @@ import { join } from 'node:path';
 import { promisify } from 'node:util';
 import { afterAll, beforeAll, expect, test } from 'vitest';
 import { loadSettings } from '../../tools/settings.ts';
-import { activate, requireDisplay } from '../e2e/support/x11.ts';
+import { activate, requireDisplay } from '../support/x11.ts';
 import { exitWithin, InstanceScope, SHELL_BINARY, waitForShellWindow } from './support/shell.ts';
 
 const exec = promisify(execFile);

@@ -2,7 +2,7 @@
 // tools/with-desktop.sh): the front-end page that comes back has a working page bridge.
 import { expect, it } from 'vitest';
 import { loadSettings } from '../../tools/settings.ts';
-import { waitFor } from '../e2e/support/wait.ts';
+import { waitFor } from '../support/wait.ts';
 import { useDrivenLauncher } from './support/drivenLauncher.ts';
 
 const settings = loadSettings();

@@ -9,9 +9,9 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { afterEach, beforeEach, describe, expect, test } from 'vitest';
 import { loadSettings } from '../../tools/settings.ts';
-import { freshProfile } from '../e2e/support/program.ts';
-import { sleep, waitFor } from '../e2e/support/wait.ts';
-import { activate, activeWindow, openOtherWindow, requireDisplay } from '../e2e/support/x11.ts';
+import { freshProfile } from '../support/program.ts';
+import { sleep, waitFor } from '../support/wait.ts';
+import { activate, activeWindow, openOtherWindow, requireDisplay } from '../support/x11.ts';
 import { otherUserUid } from './support/other-user.ts';
 import { exitWithin, InstanceScope, waitForShellWindow, windowsTitled, type ShellProcess } from './support/shell.ts';
 

@@ -4,7 +4,7 @@ import { execFile } from 'node:child_process';
 import { promisify } from 'node:util';
 import { afterAll, beforeAll, describe, expect, test } from 'vitest';
 import { loadSettings } from '../../tools/settings.ts';
-import { clientGeometry, requireDisplay, type WindowId } from '../e2e/support/x11.ts';
+import { clientGeometry, requireDisplay, type WindowId } from '../support/x11.ts';
 import { InstanceScope, screenPixel, screenshot, waitForShellWindow, type ShellProcess } from './support/shell.ts';
 
 const exec = promisify(execFile);

@@ -5,9 +5,9 @@ import { execFile } from 'node:child_process';
 import { promisify } from 'node:util';
 import { afterAll, beforeAll, expect, test } from 'vitest';
 import { loadSettings } from '../../tools/settings.ts';
-import { webProcessesOf } from '../e2e/support/processes.ts';
-import { sleep, waitFor } from '../e2e/support/wait.ts';
-import { clickAt, clientGeometry, requireDisplay, type Geometry } from '../e2e/support/x11.ts';
+import { webProcessesOf } from '../support/processes.ts';
+import { sleep, waitFor } from '../support/wait.ts';
+import { clickAt, clientGeometry, requireDisplay, type Geometry } from '../support/x11.ts';
 import { exitWithin, InstanceScope, screenshot, waitForShellWindow, type ShellProcess } from './support/shell.ts';
 
 const exec = promisify(execFile);

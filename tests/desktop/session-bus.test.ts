@@ -9,7 +9,7 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { afterAll, beforeAll, describe, expect, test } from 'vitest';
 import { repoRoot } from '../../tools/settings.ts';
-import { requireDisplay } from '../e2e/support/x11.ts';
+import { requireDisplay } from '../support/x11.ts';
 
 const WITH_DESKTOP = join(repoRoot, 'tools', 'with-desktop.sh');
 const TWO_LAUNCHES = join(repoRoot, 'tests', 'desktop', 'support', 'two-launches.ts');

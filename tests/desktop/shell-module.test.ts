@@ -9,7 +9,7 @@ import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import { afterAll, afterEach, beforeAll, describe, expect, test } from 'vitest';
 import { loadSettings } from '../../tools/settings.ts';
-import { requireDisplay } from '../e2e/support/x11.ts';
+import { requireDisplay } from '../support/x11.ts';
 import { NEEDS_ROOT, otherUserUid } from './support/other-user.ts';
 import { exitWithin, InstanceScope, SHELL_BINARY, waitForShellWindow } from './support/shell.ts';
 

@@ -4,8 +4,8 @@ import { spawn, type ChildProcess } from 'node:child_process';
 import { readFileSync } from 'node:fs';
 import { afterEach, beforeEach, describe, expect, test } from 'vitest';
 import { loadSettings } from '../../tools/settings.ts';
-import { sleep, waitFor } from '../e2e/support/wait.ts';
-import { activate, activeWindow, isMinimized, minimize, requireDisplay } from '../e2e/support/x11.ts';
+import { sleep, waitFor } from '../support/wait.ts';
+import { activate, activeWindow, isMinimized, minimize, requireDisplay } from '../support/x11.ts';
 import { exitWithin, InstanceScope, waitForShellWindow, windowsTitled } from './support/shell.ts';
 
 const productName = loadSettings().productName;

@@ -14,9 +14,9 @@ import { join } from 'node:path';
 import { promisify } from 'node:util';
 import { afterAll, beforeAll, describe, expect, test } from 'vitest';
 import { loadSettings } from '../../tools/settings.ts';
-import { freshProfile, type Profile } from '../e2e/support/program.ts';
-import { sleep, waitFor } from '../e2e/support/wait.ts';
-import { clickAt, clickFrameCloseButton, clientGeometry, requireDisplay, windowsOfProcess, type Geometry, type WindowId } from '../e2e/support/x11.ts';
+import { freshProfile, type Profile } from '../support/program.ts';
+import { sleep, waitFor } from '../support/wait.ts';
+import { clickAt, clickFrameCloseButton, clientGeometry, requireDisplay, windowsOfProcess, type Geometry, type WindowId } from '../support/x11.ts';
 import { InstanceScope, screenPixel, screenshot, waitForShellWindow, windowSized, type ShellProcess } from './support/shell.ts';
 import { startSimulatorIn } from './support/simulator.ts';
 

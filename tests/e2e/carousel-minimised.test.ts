@@ -3,10 +3,10 @@
 // showed, with its own rhythm: the next move 3000 ms after the launcher is seen again, not at once
 // and not a burst of the moves it missed.
 import { expect } from 'vitest';
-import { journey, useSimulator } from './support/journey.ts';
-import { LAUNCHER_LABEL } from './support/launcher.ts';
-import { sleep, waitFor } from './support/wait.ts';
-import * as x from './support/x11.ts';
+import { journey, useSimulator } from '../support/journey.ts';
+import { LAUNCHER_LABEL } from '../support/launcher.ts';
+import { sleep, waitFor } from '../support/wait.ts';
+import * as x from '../support/x11.ts';
 
 useSimulator();
 

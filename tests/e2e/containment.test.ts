@@ -8,12 +8,12 @@ import { join } from 'node:path';
 import { expect, test } from 'vitest';
 import { CLIENT_DOWNLOAD_NAME, CLIENT_DOWNLOAD_PATH } from '../../tools/platform-sim/hosts/web.ts';
 import { NEEDS_ROOT, otherUserUid } from '../desktop/support/other-user.ts';
-import { GAME_ID, isGamePage } from './support/game.ts';
-import { journey, useSimulator } from './support/journey.ts';
-import { clickProviderBadge, GAME_LABEL, LAUNCHER_LABEL, signIn } from './support/launcher.ts';
-import type { Player } from './support/player.ts';
-import { sleep, waitFor } from './support/wait.ts';
-import * as x from './support/x11.ts';
+import { GAME_ID, isGamePage } from '../support/game.ts';
+import { journey, useSimulator } from '../support/journey.ts';
+import { clickProviderBadge, GAME_LABEL, LAUNCHER_LABEL, signIn } from '../support/launcher.ts';
+import type { Player } from '../support/player.ts';
+import { sleep, waitFor } from '../support/wait.ts';
+import * as x from '../support/x11.ts';
 
 useSimulator();
 

@@ -2,13 +2,13 @@
 // sign-in: the next start either has the whole session (straight to the game) or none of it (the
 // form, with the remembered name where that record is sound), never half of one.
 import { expect } from 'vitest';
-import { journey, useSimulator } from './support/journey.ts';
-import { accountFieldValue, GAME_LABEL, LAUNCHER_LABEL, signIn } from './support/launcher.ts';
-import { queryEntries, received, userIdOf } from './support/platform.ts';
-import { isGamePage } from './support/game.ts';
-import { freshProfile, type Profile } from './support/program.ts';
-import type { Player } from './support/player.ts';
-import { sleep, waitFor } from './support/wait.ts';
+import { journey, useSimulator } from '../support/journey.ts';
+import { accountFieldValue, GAME_LABEL, LAUNCHER_LABEL, signIn } from '../support/launcher.ts';
+import { queryEntries, received, userIdOf } from '../support/platform.ts';
+import { isGamePage } from '../support/game.ts';
+import { freshProfile, type Profile } from '../support/program.ts';
+import type { Player } from '../support/player.ts';
+import { sleep, waitFor } from '../support/wait.ts';
 
 useSimulator();
 

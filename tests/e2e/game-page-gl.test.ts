@@ -1,9 +1,9 @@
 // The game page keeps GL: the front end's own pages draw without WebKit's compositing, but the
 // game page in the game window's child webview must still get WebGL where the webview offers it.
 import { expect } from 'vitest';
-import { journey, useSimulator } from './support/journey.ts';
-import { signIn } from './support/launcher.ts';
-import { isGamePage } from './support/game.ts';
+import { journey, useSimulator } from '../support/journey.ts';
+import { signIn } from '../support/launcher.ts';
+import { isGamePage } from '../support/game.ts';
 
 useSimulator();
 

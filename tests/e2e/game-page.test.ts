@@ -3,14 +3,14 @@
 // game window back at its size and place. The stand-in game page records what it meets in `gameProbe`.
 import { expect } from 'vitest';
 import { CLIP_PATH, KEYS_PATH, MEDIA_TYPES } from '../../tools/platform-sim/pages/game-checks.ts';
-import { cancelExit } from './support/exitWindow.ts';
-import { enterGame, gameView, readProbe, useGamePage } from './support/game.ts';
-import { journey, useSimulator } from './support/journey.ts';
-import { GAME_LABEL } from './support/launcher.ts';
-import { received } from './support/platform.ts';
-import { webProcessesOf } from './support/processes.ts';
-import { sleep, waitFor } from './support/wait.ts';
-import * as x from './support/x11.ts';
+import { cancelExit } from '../support/exitWindow.ts';
+import { enterGame, gameView, readProbe, useGamePage } from '../support/game.ts';
+import { journey, useSimulator } from '../support/journey.ts';
+import { GAME_LABEL } from '../support/launcher.ts';
+import { received } from '../support/platform.ts';
+import { webProcessesOf } from '../support/processes.ts';
+import { sleep, waitFor } from '../support/wait.ts';
+import * as x from '../support/x11.ts';
 
 useSimulator();
 

@@ -2,12 +2,12 @@
 // window nobody sees that page, so the shell takes it out of the window (it is not drawn when the
 // game draws, and counts as hidden) and puts it back as soon as any of it shows. Its script runs
 // on either way: it still answers the window's close request.
-import { cancelExit } from './support/exitWindow.ts';
-import { enterGame, useGamePage } from './support/game.ts';
-import { journey, useSimulator } from './support/journey.ts';
-import { GAME_LABEL } from './support/launcher.ts';
-import { waitFor } from './support/wait.ts';
-import * as x from './support/x11.ts';
+import { cancelExit } from '../support/exitWindow.ts';
+import { enterGame, useGamePage } from '../support/game.ts';
+import { journey, useSimulator } from '../support/journey.ts';
+import { GAME_LABEL } from '../support/launcher.ts';
+import { waitFor } from '../support/wait.ts';
+import * as x from '../support/x11.ts';
 
 useSimulator();
 

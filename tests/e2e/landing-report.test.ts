@@ -1,11 +1,11 @@
 // The landing report's reply reaches the launcher's address, and with it the sign-in report and
 // the game-run address; a failed first attempt is retried.
 import { expect } from 'vitest';
-import { journey, useSimulator } from './support/journey.ts';
-import { LAUNCHER_LABEL, signIn } from './support/launcher.ts';
-import { queryEntries, received, userIdOf } from './support/platform.ts';
-import { GAME_ID, GAME_RUN_KEYS, isGamePage } from './support/game.ts';
-import { waitFor } from './support/wait.ts';
+import { journey, useSimulator } from '../support/journey.ts';
+import { LAUNCHER_LABEL, signIn } from '../support/launcher.ts';
+import { queryEntries, received, userIdOf } from '../support/platform.ts';
+import { GAME_ID, GAME_RUN_KEYS, isGamePage } from '../support/game.ts';
+import { waitFor } from '../support/wait.ts';
 
 useSimulator();
 

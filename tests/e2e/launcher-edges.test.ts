@@ -1,11 +1,11 @@
 // The launcher at the edges of a sign-in: a refused sign-in report, an expired remembered
 // session, and its own close picture.
 import { expect } from 'vitest';
-import { journey, useSimulator } from './support/journey.ts';
-import { accountFieldValue, GAME_LABEL, LAUNCHER_LABEL, signIn } from './support/launcher.ts';
-import { received } from './support/platform.ts';
-import { sleep, waitFor } from './support/wait.ts';
-import * as x from './support/x11.ts';
+import { journey, useSimulator } from '../support/journey.ts';
+import { accountFieldValue, GAME_LABEL, LAUNCHER_LABEL, signIn } from '../support/launcher.ts';
+import { received } from '../support/platform.ts';
+import { sleep, waitFor } from '../support/wait.ts';
+import * as x from '../support/x11.ts';
 
 useSimulator();
 

@@ -2,11 +2,11 @@
 // leave the launcher as it was.
 import { expect } from 'vitest';
 import { loadSettings } from '../../tools/settings.ts';
-import { journey, useSimulator } from './support/journey.ts';
-import { LAUNCHER_LABEL } from './support/launcher.ts';
-import { GAME_ID } from './support/game.ts';
-import type { Locator } from './support/webdriver.ts';
-import { waitFor } from './support/wait.ts';
+import { journey, useSimulator } from '../support/journey.ts';
+import { LAUNCHER_LABEL } from '../support/launcher.ts';
+import { GAME_ID } from '../support/game.ts';
+import type { Locator } from '../support/webdriver.ts';
+import { waitFor } from '../support/wait.ts';
 
 useSimulator();
 

@@ -1,12 +1,12 @@
 // A new player creates an account without "记住登录状态", plays, and closes the game.
 import { expect } from 'vitest';
-import { journey, useSimulator } from './support/journey.ts';
+import { journey, useSimulator } from '../support/journey.ts';
 import { BANNERS, NEWS } from '../../tools/platform-sim/content/catalogue.ts';
-import { GAME_LABEL, LAUNCHER_LABEL, signIn } from './support/launcher.ts';
-import { queryEntries, received, userIdOf } from './support/platform.ts';
-import { GAME_ID, GAME_RUN_KEYS, GAME_TITLE, isGamePage } from './support/game.ts';
-import { sleep, waitFor } from './support/wait.ts';
-import * as x from './support/x11.ts';
+import { GAME_LABEL, LAUNCHER_LABEL, signIn } from '../support/launcher.ts';
+import { queryEntries, received, userIdOf } from '../support/platform.ts';
+import { GAME_ID, GAME_RUN_KEYS, GAME_TITLE, isGamePage } from '../support/game.ts';
+import { sleep, waitFor } from '../support/wait.ts';
+import * as x from '../support/x11.ts';
 
 useSimulator();
 

@@ -3,11 +3,11 @@
 // box plays no part in it.
 import { expect } from 'vitest';
 import { loadSettings } from '../../tools/settings.ts';
-import { journey, useSimulator } from './support/journey.ts';
-import { clickProviderBadge, LAUNCHER_LABEL } from './support/launcher.ts';
-import { providerUserIdOf, queryEntries, received } from './support/platform.ts';
-import { GAME_TITLE, isGamePage } from './support/game.ts';
-import { waitFor } from './support/wait.ts';
+import { journey, useSimulator } from '../support/journey.ts';
+import { clickProviderBadge, LAUNCHER_LABEL } from '../support/launcher.ts';
+import { providerUserIdOf, queryEntries, received } from '../support/platform.ts';
+import { GAME_TITLE, isGamePage } from '../support/game.ts';
+import { waitFor } from '../support/wait.ts';
 
 useSimulator();
 

@@ -2,13 +2,13 @@
 // cannot choose where the launcher goes when its web process dies and the page comes back; the
 // game page can neither turn its own webview into a front-end page nor frame one.
 import { expect } from 'vitest';
-import { enterGame, isGamePage, useGamePage } from './support/game.ts';
-import { journey, useSimulator } from './support/journey.ts';
-import { GAME_LABEL, signIn } from './support/launcher.ts';
-import { received } from './support/platform.ts';
-import { webProcessesOf } from './support/processes.ts';
-import { sleep } from './support/wait.ts';
-import { windowsOfProcess, windowTitle } from './support/x11.ts';
+import { enterGame, isGamePage, useGamePage } from '../support/game.ts';
+import { journey, useSimulator } from '../support/journey.ts';
+import { GAME_LABEL, signIn } from '../support/launcher.ts';
+import { received } from '../support/platform.ts';
+import { webProcessesOf } from '../support/processes.ts';
+import { sleep } from '../support/wait.ts';
+import { windowsOfProcess, windowTitle } from '../support/x11.ts';
 
 useSimulator();
 

@@ -3,13 +3,13 @@
 // where WebKit itself would apply a page's requests), frames of other sites load inside the portal
 // while the front end stays out of them, and one click opens one pop-up.
 import { expect } from 'vitest';
-import { isGamePage } from './support/game.ts';
-import { journey, useSimulator } from './support/journey.ts';
-import { signIn } from './support/launcher.ts';
-import type { Player } from './support/player.ts';
+import { isGamePage } from '../support/game.ts';
+import { journey, useSimulator } from '../support/journey.ts';
+import { signIn } from '../support/launcher.ts';
+import type { Player } from '../support/player.ts';
 import type { Simulator } from '../../tools/platform-sim/client.ts';
-import { sleep, waitFor } from './support/wait.ts';
-import * as x from './support/x11.ts';
+import { sleep, waitFor } from '../support/wait.ts';
+import * as x from '../support/x11.ts';
 
 useSimulator();
 

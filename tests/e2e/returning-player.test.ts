@@ -1,14 +1,14 @@
 // A returning player ticks "记住登录状态": the next start goes straight to the game, closing the
 // game asks first, and signing out on the way out brings the form back with the name filled in.
 import { expect } from 'vitest';
-import { journey, useSimulator } from './support/journey.ts';
-import { accountFieldValue, GAME_LABEL, LAUNCHER_LABEL, signIn } from './support/launcher.ts';
-import { cancelExit, chooseSignOut, closeIconExit, confirmExit, signOutChoice } from './support/exitWindow.ts';
-import { queryEntries, received } from './support/platform.ts';
-import { isGamePage } from './support/game.ts';
-import type { Player } from './support/player.ts';
-import { sleep, waitFor } from './support/wait.ts';
-import * as x from './support/x11.ts';
+import { journey, useSimulator } from '../support/journey.ts';
+import { accountFieldValue, GAME_LABEL, LAUNCHER_LABEL, signIn } from '../support/launcher.ts';
+import { cancelExit, chooseSignOut, closeIconExit, confirmExit, signOutChoice } from '../support/exitWindow.ts';
+import { queryEntries, received } from '../support/platform.ts';
+import { isGamePage } from '../support/game.ts';
+import type { Player } from '../support/player.ts';
+import { sleep, waitFor } from '../support/wait.ts';
+import * as x from '../support/x11.ts';
 
 useSimulator();
 

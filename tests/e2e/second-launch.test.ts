@@ -2,11 +2,11 @@
 // ends with 0; the running one brings its launcher or game window forward, but does not restore
 // a minimized launcher.
 import { expect } from 'vitest';
-import { journey, useSimulator } from './support/journey.ts';
-import { LAUNCHER_LABEL, signIn } from './support/launcher.ts';
-import { launchAgain } from './support/program.ts';
-import { sleep, waitFor } from './support/wait.ts';
-import * as x from './support/x11.ts';
+import { journey, useSimulator } from '../support/journey.ts';
+import { LAUNCHER_LABEL, signIn } from '../support/launcher.ts';
+import { launchAgain } from '../support/program.ts';
+import { sleep, waitFor } from '../support/wait.ts';
+import * as x from '../support/x11.ts';
 
 useSimulator();
 

@@ -4,12 +4,12 @@
 // sign-in once the fault has cleared succeeds), and the landing report stops after six attempts.
 import { expect } from 'vitest';
 import type { Simulator } from '../../tools/platform-sim/client.ts';
-import { journey, useSimulator } from './support/journey.ts';
-import { accountFieldValue, errorLine, LAUNCHER_LABEL, signIn } from './support/launcher.ts';
-import { received } from './support/platform.ts';
-import { GAME_ID } from './support/game.ts';
-import type { Player } from './support/player.ts';
-import { sleep, waitFor } from './support/wait.ts';
+import { journey, useSimulator } from '../support/journey.ts';
+import { accountFieldValue, errorLine, LAUNCHER_LABEL, signIn } from '../support/launcher.ts';
+import { received } from '../support/platform.ts';
+import { GAME_ID } from '../support/game.ts';
+import type { Player } from '../support/player.ts';
+import { sleep, waitFor } from '../support/wait.ts';
 
 useSimulator();
 

@@ -1,11 +1,11 @@
 // The account service refuses a sign-in: a wrong password stays on the form with "密码错误"; an
 // account at risk is sent to the account portal, which is told where to return to.
 import { expect } from 'vitest';
-import { journey, useSimulator } from './support/journey.ts';
-import { errorLine, LAUNCHER_LABEL, signIn } from './support/launcher.ts';
-import { received } from './support/platform.ts';
-import { GAME_ID } from './support/game.ts';
-import { sleep } from './support/wait.ts';
+import { journey, useSimulator } from '../support/journey.ts';
+import { errorLine, LAUNCHER_LABEL, signIn } from '../support/launcher.ts';
+import { received } from '../support/platform.ts';
+import { GAME_ID } from '../support/game.ts';
+import { sleep } from '../support/wait.ts';
 
 useSimulator();
 

@@ -3,11 +3,11 @@
 // request was started (Resource Timing): the four go to two services over separate connections, so
 // the order in which the platform receives them says nothing about the order they were issued in.
 import { expect } from 'vitest';
-import { journey, useSimulator } from './support/journey.ts';
-import { LAUNCHER_LABEL } from './support/launcher.ts';
-import { received, userIdOf } from './support/platform.ts';
-import { GAME_ID } from './support/game.ts';
-import { waitFor } from './support/wait.ts';
+import { journey, useSimulator } from '../support/journey.ts';
+import { LAUNCHER_LABEL } from '../support/launcher.ts';
+import { received, userIdOf } from '../support/platform.ts';
+import { GAME_ID } from '../support/game.ts';
+import { waitFor } from '../support/wait.ts';
 
 useSimulator();
 

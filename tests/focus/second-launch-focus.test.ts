@@ -6,9 +6,9 @@
 // click on the other window, so the window manager refuses a plain request.
 import { afterEach, beforeEach, describe, expect, test } from 'vitest';
 import { loadSettings } from '../../tools/settings.ts';
-import { freshProfile } from '../e2e/support/program.ts';
-import { sleep, waitFor } from '../e2e/support/wait.ts';
-import { activeWindow, clickAt, clientGeometry, requireDisplay } from '../e2e/support/x11.ts';
+import { freshProfile } from '../support/program.ts';
+import { sleep, waitFor } from '../support/wait.ts';
+import { activeWindow, clickAt, clientGeometry, requireDisplay } from '../support/x11.ts';
 import { exitWithin, InstanceScope, waitForShellWindow } from '../desktop/support/shell.ts';
 
 const productName = loadSettings().productName;

@@ -9,8 +9,8 @@ import { join } from 'node:path';
 import { promisify } from 'node:util';
 import { afterAll, beforeAll, describe, expect, test } from 'vitest';
 import { loadSettings, repoRoot } from '../../tools/settings.ts';
-import { freshProfile, type Profile } from '../e2e/support/program.ts';
-import { clientGeometry, requireDisplay } from '../e2e/support/x11.ts';
+import { freshProfile, type Profile } from '../support/program.ts';
+import { clientGeometry, requireDisplay } from '../support/x11.ts';
 import { InstanceScope, waitForShellWindow, type ShellProcess } from '../desktop/support/shell.ts';
 
 const exec = promisify(execFile);

@@ -1,15 +1,15 @@
 // The program's windows on a Wayland desktop: GDK_BACKEND=wayland on weston's headless back end
 // (tools/with-wayland.sh; tools/test.sh runs this project there), the automation build driven
-// through WebKitWebDriver against the local platform simulator (tests/e2e/isolated.sh gives the
+// through WebKitWebDriver against the local platform simulator (tests/support/isolated.sh gives the
 // run its own network). The headless compositor has no seat, so the player's clicks and typing
 // come through WebDriver; what the desktop shows comes from weston (support/weston.ts). Where a
 // window appears is weston's choice on Wayland: nothing here expects a place.
 import { describe, expect, test } from 'vitest';
 import { loadSettings } from '../../tools/settings.ts';
-import { gameView, useGamePage } from '../e2e/support/game.ts';
-import { EXIT_LABEL, GAME_LABEL, signIn } from '../e2e/support/launcher.ts';
-import { launchAgain } from '../e2e/support/program.ts';
-import { waitFor } from '../e2e/support/wait.ts';
+import { gameView, useGamePage } from '../support/game.ts';
+import { EXIT_LABEL, GAME_LABEL, signIn } from '../support/launcher.ts';
+import { launchAgain } from '../support/program.ts';
+import { waitFor } from '../support/wait.ts';
 import { launcherWindow, useWaylandSuite, windowOperation } from './support/program.ts';
 import { DESKTOP_COLOUR, pixels, screenshot, toplevels, toplevelsOf } from './support/weston.ts';
 

@@ -3,9 +3,9 @@
 // file, the program and its profile for one test.
 import { afterAll, afterEach, beforeAll } from 'vitest';
 import { startSimulator, type Simulator } from '../../../tools/platform-sim/client.ts';
-import { Player } from '../../e2e/support/player.ts';
-import { freshProfile, startProgram, type Profile, type ProgramRun } from '../../e2e/support/program.ts';
-import * as x from '../../e2e/support/x11.ts';
+import { Player } from '../../support/player.ts';
+import { freshProfile, startProgram, type Profile, type ProgramRun } from '../../support/program.ts';
+import * as x from '../../support/x11.ts';
 
 export interface DrivenLauncher {
   /** Starts the program and makes the launcher's page the target of page commands. */

@@ -8,7 +8,7 @@
 //   someone else is running on the shared machine.
 // - They also share a private network namespace with only loopback up, so that the platform
 //   hosts of the settings (fixed local ports) reach only what the test itself serves there.
-// - X11 observations (windows, focus, geometry, minimize) are in tests/e2e/support/x11.ts; a
+// - X11 observations (windows, focus, geometry, minimize) are in tests/support/x11.ts; a
 //   screenshot that shows transparency is `screenshot` below (xwd does not see the compositor).
 import { spawn, type ChildProcess } from 'node:child_process';
 import { execFile } from 'node:child_process';
@@ -17,9 +17,9 @@ import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { promisify } from 'node:util';
 import { repoRoot } from '../../../tools/settings.ts';
-import { freshProfile, type Profile } from '../../e2e/support/program.ts';
-import { sleep, waitFor } from '../../e2e/support/wait.ts';
-import { clientGeometry, windowsOfProcess, windowTitle, type Geometry, type WindowId } from '../../e2e/support/x11.ts';
+import { freshProfile, type Profile } from '../../support/program.ts';
+import { sleep, waitFor } from '../../support/wait.ts';
+import { clientGeometry, windowsOfProcess, windowTitle, type Geometry, type WindowId } from '../../support/x11.ts';
 
 const exec = promisify(execFile);
 

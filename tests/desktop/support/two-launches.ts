@@ -3,8 +3,8 @@
 // line). Run on a private desktop by tests/desktop/session-bus.test.ts: a later start must not
 // depend on anything the earlier one left in its deleted folders.
 import { loadSettings } from '../../../tools/settings.ts';
-import { freshProfile } from '../../e2e/support/program.ts';
-import { waitFor } from '../../e2e/support/wait.ts';
+import { freshProfile } from '../../support/program.ts';
+import { waitFor } from '../../support/wait.ts';
 import { InstanceScope, screenPixel, waitForShellWindow } from './shell.ts';
 
 const productName = loadSettings().productName;

@@ -7,7 +7,7 @@ import { execFile, spawn, type ChildProcess } from 'node:child_process';
 import { join } from 'node:path';
 import { promisify } from 'node:util';
 import { repoRoot } from '../../../tools/settings.ts';
-import { sleep, waitFor } from '../../e2e/support/wait.ts';
+import { sleep, waitFor } from '../../support/wait.ts';
 
 const exec = promisify(execFile);
 const PANEL = join(repoRoot, 'tests', 'screens', 'support', 'panel.py');

@@ -2,11 +2,11 @@
 // GTK draws itself, inside the window's surface; the player's click on its close button must ask
 // first, as the desktop's frame does on X11: with a remembered session the exit window comes. The
 // click needs a seat: weston's X11 back end (tools/test.sh runs this project with
-// HXQD_WESTON_BACKEND=x11), against the local platform simulator (tests/e2e/isolated.sh).
+// HXQD_WESTON_BACKEND=x11), against the local platform simulator (tests/support/isolated.sh).
 import { describe, expect, test } from 'vitest';
-import { useGamePage } from '../../e2e/support/game.ts';
-import { signIn } from '../../e2e/support/launcher.ts';
-import { waitFor } from '../../e2e/support/wait.ts';
+import { useGamePage } from '../../support/game.ts';
+import { signIn } from '../../support/launcher.ts';
+import { waitFor } from '../../support/wait.ts';
 import { launcherWindow, useWaylandSuite } from '../support/program.ts';
 import { screenshot, seatInput, toplevelsOf } from '../support/weston.ts';
 

@@ -7,7 +7,7 @@
 import { afterEach, beforeEach, describe, expect, test } from 'vitest';
 import { loadSettings } from '../../../tools/settings.ts';
 import { InstanceScope, type ShellProcess } from '../../desktop/support/shell.ts';
-import { waitFor } from '../../e2e/support/wait.ts';
+import { waitFor } from '../../support/wait.ts';
 import { linkCompositor, pixels, ProtocolLog, requireWayland, screenshot, seatInput, toplevelsOf, type Toplevel } from '../support/weston.ts';
 
 const productName = loadSettings().productName;

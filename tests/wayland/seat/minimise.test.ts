@@ -4,9 +4,9 @@
 // the launcher back with weston's window switcher (Super+Tab), which needs a seat: weston's X11
 // back end (tools/test.sh runs this project with HXQD_WESTON_BACKEND=x11).
 import { afterEach, beforeEach, describe, expect, test } from 'vitest';
-import type { Player } from '../../e2e/support/player.ts';
-import type { Profile } from '../../e2e/support/program.ts';
-import { waitFor } from '../../e2e/support/wait.ts';
+import type { Player } from '../../support/player.ts';
+import type { Profile } from '../../support/program.ts';
+import { waitFor } from '../../support/wait.ts';
 import { launcherWindow, startPlayer, waylandProfile, windowOperation } from '../support/program.ts';
 import { requireWayland, seatInput, toplevelsOf } from '../support/weston.ts';
 

@@ -1,11 +1,11 @@
 // The automation build on the Wayland desktop: started under WebKitWebDriver (as in
-// tests/e2e/support/program.ts) in a fresh profile that reaches the compositor.
+// tests/support/program.ts) in a fresh profile that reaches the compositor.
 import { afterAll, afterEach, beforeAll } from 'vitest';
 import { startSimulator, type Simulator } from '../../../tools/platform-sim/client.ts';
-import { LAUNCHER_LABEL } from '../../e2e/support/launcher.ts';
-import { Player } from '../../e2e/support/player.ts';
-import { freshProfile, startProgram, type Profile } from '../../e2e/support/program.ts';
-import { waitFor } from '../../e2e/support/wait.ts';
+import { LAUNCHER_LABEL } from '../../support/launcher.ts';
+import { Player } from '../../support/player.ts';
+import { freshProfile, startProgram, type Profile } from '../../support/program.ts';
+import { waitFor } from '../../support/wait.ts';
 import { linkCompositor, ProtocolLog, requireWayland, toplevelsOf, type Toplevel } from './weston.ts';
 
 /** A fresh profile whose runtime folder leads to the compositor. */

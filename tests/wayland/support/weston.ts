@@ -13,7 +13,7 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { promisify } from 'node:util';
 import { repoRoot } from '../../../tools/settings.ts';
-import { waitFor } from '../../e2e/support/wait.ts';
+import { waitFor } from '../../support/wait.ts';
 
 const exec = promisify(execFile);
 

@@ -4,8 +4,8 @@
 import { mkdirSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { afterAll, beforeAll, test } from 'vitest';
-import { startSimulator, type RecordedRequest, type Simulator } from '../../../tools/platform-sim/client.ts';
-import { repoRoot } from '../../../tools/settings.ts';
+import { startSimulator, type RecordedRequest, type Simulator } from '../../tools/platform-sim/client.ts';
+import { repoRoot } from '../../tools/settings.ts';
 import { freshProfile, startProgram, type Profile } from './program.ts';
 import { Player } from './player.ts';
 import * as x from './x11.ts';

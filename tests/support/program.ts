@@ -7,7 +7,7 @@ import { rm } from 'node:fs/promises';
 import { createServer } from 'node:net';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
-import { repoRoot } from '../../../tools/settings.ts';
+import { repoRoot } from '../../tools/settings.ts';
 import { Session } from './webdriver.ts';
 import { sleep, waitFor } from './wait.ts';
 

@@ -2,8 +2,8 @@
 // an account (looked up in its account database), and the shape of the addresses it expects.
 import { join } from 'node:path';
 import Database from 'better-sqlite3';
-import { AccountStore } from '../../../tools/platform-sim/accounts/account-store.ts';
-import type { RecordedRequest, Simulator } from '../../../tools/platform-sim/client.ts';
+import { AccountStore } from '../../tools/platform-sim/accounts/account-store.ts';
+import type { RecordedRequest, Simulator } from '../../tools/platform-sim/client.ts';
 import { waitFor } from './wait.ts';
 
 /** The platform user id of an account, as the simulator's account service hands it out. */

@@ -1,5 +1,5 @@
 // What the journeys expect of the game window and the game page.
-import type { Simulator } from '../../../tools/platform-sim/client.ts';
+import type { Simulator } from '../../tools/platform-sim/client.ts';
 import type { Journey } from './journey.ts';
 import { signIn } from './launcher.ts';
 import type { DesktopWindow, Player } from './player.ts';
