@@ -1,20 +1,15 @@
 // The exit window's view in Debian's chromium at its 460 × 315, with the recording fake bridge:
-// element boxes, confirm (with and without signing out) and cancel.
-import { resolve } from 'node:path';
-import { mkdirSync } from 'node:fs';
+// its look against a reviewed picture, element boxes, confirm (with and without signing out) and cancel.
 import type { Page } from 'playwright-core';
 import { afterAll, beforeAll, beforeEach, describe, expect, it } from 'vitest';
-import { repoRoot } from '../../tools/settings.ts';
+import { compareWithBaseline } from './support/baseline.ts';
 import { startFrontEnd, type FrontEnd } from './support/frontEnd.ts';
-
-const ARTIFACTS = resolve(repoRoot, 'test-artifacts');
 
 let fe: FrontEnd;
 let page: Page;
 
 beforeAll(async () => {
   fe = await startFrontEnd();
-  mkdirSync(ARTIFACTS, { recursive: true });
 });
 afterAll(() => fe?.close());
 
@@ -60,8 +55,11 @@ describe('exit view layout at 460 × 315', () => {
     page = await openExitView();
   });
 
-  it('keeps a picture of the exit window', async () => {
-    await page.screenshot({ path: resolve(ARTIFACTS, 'views-exit-chromium.png'), omitBackground: true });
+  it('looks as its reviewed picture', async () => {
+    await page.mouse.move(0, 0);
+    const picture = await page.screenshot({ omitBackground: true, animations: 'disabled' });
+    const { differing, allowed, diffPath } = compareWithBaseline('views-exit-chromium', picture);
+    expect(differing, `pixels unlike the baseline (see ${diffPath})`).toBeLessThanOrEqual(allowed);
   });
 
   it.each<[string, Partial<Box>]>([

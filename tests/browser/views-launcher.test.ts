@@ -1,23 +1,19 @@
 // The launcher view in Debian's chromium at the launcher window's 900 × 700, with the recording
 // fake bridge and the local platform simulator: element boxes, the sign-in panel's guards, the
-// links and the news list.
-import { mkdirSync } from 'node:fs';
-import { resolve } from 'node:path';
+// links and the news list, and its look against a reviewed picture.
 import type { Page } from 'playwright-core';
 import { afterAll, beforeAll, beforeEach, describe, expect, it } from 'vitest';
-import { repoRoot } from '../../tools/settings.ts';
+import { compareWithBaseline } from './support/baseline.ts';
 import { startFrontEnd, type FrontEnd } from './support/frontEnd.ts';
 
 const GAME = 'r58kqa2nvw3pe0zt9h00';
 const LAUNCH_QUERY = `?ad_platform=wb&gameid=${GAME}&referfrom=lcsingle_exe&account_id=Q7K&type=%E5%BE%AE%E7%AB%AF`;
-const ARTIFACTS = resolve(repoRoot, 'test-artifacts');
 
 let fe: FrontEnd;
 let page: Page;
 
 beforeAll(async () => {
   fe = await startFrontEnd({ simulator: true, portOffset: 310 });
-  mkdirSync(ARTIFACTS, { recursive: true });
 });
 afterAll(() => fe?.close());
 
@@ -51,9 +47,11 @@ describe('launcher layout at 900 × 700', () => {
     await page.waitForSelector('.news_item');
   });
 
-  it('keeps a picture of the whole launcher', async () => {
+  it('looks as its reviewed picture (the carousel band masked: it moves on its own)', async () => {
     await page.mouse.move(0, 0);
-    await page.screenshot({ path: resolve(ARTIFACTS, 'views-launcher-chromium.png'), omitBackground: true });
+    const picture = await page.screenshot({ omitBackground: true, animations: 'disabled', mask: [page.locator('.banner')] });
+    const { differing, allowed, diffPath } = compareWithBaseline('views-launcher-chromium', picture);
+    expect(differing, `pixels unlike the baseline (see ${diffPath})`).toBeLessThanOrEqual(allowed);
   });
 
   it.each<[string, Partial<Box>]>([
