@@ -2,7 +2,7 @@
 // installed desktop entry and metainfo passing the desktop's validators, the program started from
 // the entry's Exec line showing the launcher, and removal leaving none of its files behind.
 // The package is $HXQD_PACKAGE (tools/test.sh passes the one tools/package.sh made), else
-// tools/package.sh makes it from the build folder. Needs root (dpkg) and a desktop.
+// tools/package.sh makes it from the build folder. Needs a desktop, and root or sudo (dpkg).
 import { execFile, execFileSync } from 'node:child_process';
 import { existsSync, readFileSync, readlinkSync } from 'node:fs';
 import { join } from 'node:path';
@@ -25,8 +25,10 @@ function packagePath(): string {
   return output.trim().split('\n').pop()!;
 }
 
+/** Runs dpkg as root: directly, or through sudo for a developer who is not root. */
 async function dpkg(...args: string[]): Promise<string> {
-  return (await exec('dpkg', args, { maxBuffer: 16 * 1024 * 1024 })).stdout;
+  const [command, ...rest] = process.getuid!() === 0 ? ['dpkg', ...args] : ['sudo', '-n', 'dpkg', ...args];
+  return (await exec(command, rest, { maxBuffer: 16 * 1024 * 1024 })).stdout;
 }
 
 /** The value of one key of the desktop entry's main group. */
@@ -46,12 +48,12 @@ describe('the Debian package', () => {
     deb = packagePath();
     name = (await exec('dpkg-deb', ['-f', deb, 'Package'])).stdout.trim();
     // A copy left by an earlier, interrupted run would hide what this one installs.
-    await exec('dpkg', ['--purge', name]).catch(() => undefined);
+    await dpkg('--purge', name).catch(() => undefined);
   });
   afterAll(async () => {
     await scope?.dispose();
     await profile?.remove();
-    await exec('dpkg', ['--purge', name]).catch(() => undefined);
+    await dpkg('--purge', name).catch(() => undefined);
   });
 
   test('declares the WebKitGTK runtime and a CJK font among its dependencies', async () => {
