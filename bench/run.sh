@@ -8,4 +8,4 @@ cd "$(dirname "$0")/.."
 tools/build.sh
 cmake --build build --target hxqd-bench -j "$(nproc)"
 BUILD_DIR=build-automation tools/build.sh -DHXQD_AUTOMATION=ON
-exec tools/with-desktop.sh tests/e2e/isolated.sh npx tsx bench/run.ts "$@"
+exec tools/with-desktop.sh tests/support/isolated.sh npx tsx bench/run.ts "$@"

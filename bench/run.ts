@@ -63,6 +63,8 @@ interface Round {
   reference: Run;
   /** The reference sliding a box as the launcher's carousel does (idle CPU only). */
   referenceSliding: Run;
+  /** The same sliding box drawn as the launcher draws: over a clear background, composited. */
+  referenceClear: Run;
   /** The launcher, shown with its carousel playing. */
   program: Run;
   /** The same launcher, minimised (its memory is the shown launcher's, read before). */
@@ -155,6 +157,7 @@ async function round(sim: Simulator, index: number): Promise<Round> {
   let launcherMinimised: Run | undefined;
   const runReference = () => measure((profile) => startReference(REFERENCE, profile));
   const runReferenceSliding = () => measure((profile) => startReference(REFERENCE, profile, ['--slide']));
+  const runReferenceClear = () => measure((profile) => startReference(REFERENCE, profile, ['--slide-clear']));
   const runProgram = () =>
     measure((profile) => startLauncher(PROGRAM, profile, sim), {
       also: async (profile, started, shown) => {
@@ -169,13 +172,16 @@ async function round(sim: Simulator, index: number): Promise<Round> {
   // Alternate which goes first, so that neither always meets the machine in the same state.
   let reference: Run;
   let referenceSliding: Run;
+  let referenceClear: Run;
   let program: Run;
   if (index % 2 === 1) {
     reference = await runReference();
     referenceSliding = await runReferenceSliding();
+    referenceClear = await runReferenceClear();
     program = await runProgram();
   } else {
     program = await runProgram();
+    referenceClear = await runReferenceClear();
     referenceSliding = await runReferenceSliding();
     reference = await runReference();
   }
@@ -201,7 +207,7 @@ async function round(sim: Simulator, index: number): Promise<Round> {
     await signedIn.remove();
   }
   const serving = await servingRatio(SERVING, SERVING_MIN_SECONDS);
-  return { reference, referenceSliding, program, launcherMinimised: launcherMinimised!, referencePage, gameWindow, ...handover, slide, serving };
+  return { reference, referenceSliding, referenceClear, program, launcherMinimised: launcherMinimised!, referencePage, gameWindow, ...handover, slide, serving };
 }
 
 function describe(r: Round, index: number): string {
@@ -211,6 +217,7 @@ function describe(r: Round, index: number): string {
     `round ${index}:`,
     run('reference', r.reference),
     `  reference sliding a box: idle ${(100 * r.referenceSliding.idleShare).toFixed(2)} % (${r.referenceSliding.idleByProcess})`,
+    run('reference sliding a box over a clear background, composited', r.referenceClear),
     run('launcher', r.program),
     `  launcher minimised: idle ${(100 * r.launcherMinimised.idleShare).toFixed(2)} % (${r.launcherMinimised.idleByProcess})`,
     run('reference on the game page', r.referencePage, false),
@@ -245,6 +252,16 @@ function figures(rounds: Round[]): Figure[] {
       context: `reference sliding a 330 × 192 box every 3000 ms (500 ms ease, not composited) ${m(rounds.map((r) => 100 * r.referenceSliding.idleShare), 2)} % of one core`,
     },
     {
+      // The launcher is drawn composited over its clear margins (otherwise a toast leaves paint
+      // there): this is the floor for that way of drawing.
+      name: 'idle CPU beside a bare webview sliding the same box, drawn as the launcher is',
+      measure: 'program ÷ clear composited sliding reference',
+      values: rounds.map((r) => r.program.idleShare / r.referenceClear.idleShare),
+      atMost: 1.3,
+      digits: 2,
+      context: `reference over a clear background, composited ${m(rounds.map((r) => 100 * r.referenceClear.idleShare), 2)} % of one core`,
+    },
+    {
       name: 'idle CPU, launcher minimised',
       measure: 'program ÷ reference (still page)',
       values: rounds.map((r) => r.launcherMinimised.idleShare / r.reference.idleShare),
@@ -259,6 +276,14 @@ function figures(rounds: Round[]): Figure[] {
       atMost: 1.1,
       digits: 2,
       context: `program ${m(prog.map((p) => p.memory.pssMiB))} MiB, reference ${m(ref.map((p) => p.memory.pssMiB))} MiB`,
+    },
+    {
+      name: 'memory (PSS), launcher settled, beside a webview drawn as the launcher is',
+      measure: 'program ÷ clear composited sliding reference',
+      values: rounds.map((r) => r.program.memory.pssMiB / r.referenceClear.memory.pssMiB),
+      atMost: 1.1,
+      digits: 2,
+      context: `program ${m(prog.map((p) => p.memory.pssMiB))} MiB, reference over a clear background, composited ${m(rounds.map((r) => r.referenceClear.memory.pssMiB))} MiB`,
     },
     {
       name: 'idle CPU, game window on the still stand-in game page',

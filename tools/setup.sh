@@ -54,6 +54,12 @@ if ! node -e '
   exit 1
 fi
 
+# Native modules (the simulator's better-sqlite3) build against the installed Node.js's own headers
+# when they are there, rather than downloading them from nodejs.org.
+node_prefix="$(dirname "$(dirname "$(command -v node)")")"
+if [ -z "${npm_config_nodedir:-}" ] && [ "$(npm config get nodedir)" = undefined ] && [ -f "$node_prefix/include/node/node.h" ]; then
+  export npm_config_nodedir="$node_prefix"
+fi
 if [ ! -d node_modules ] || [ package-lock.json -nt node_modules/.package-lock.json ]; then
   npm ci --no-audit --no-fund || {
     echo "setup: npm ci failed: it needs the network (the npm registry) and Node.js $wanted or newer" >&2

@@ -3,12 +3,14 @@
 // a blank page from a custom scheme. Once the page has loaded it posts one request to the address
 // given as the first argument, which is how the benchmark runner sees that the page is up.
 //
-//   hxqd-bench-reference http://127.0.0.1:<port>/loaded [--slide]
+//   hxqd-bench-reference http://127.0.0.1:<port>/loaded [--slide | --slide-clear]
 //   hxqd-bench-reference --page <address>
 //
 // With --slide the page instead shows two 330 x 192 pictures in a 330 x 192 box and slides the next
 // one in every 3000 ms with a 500 ms ease transition, as the launcher's carousel does, drawn without
-// compositing as the launcher is: what the webview itself costs for that motion.
+// compositing: what the webview itself costs for that motion. With --slide-clear the same page is
+// drawn as the launcher draws it: over a clear background in a window with an alpha channel,
+// composited.
 //
 // With --page the window is the game window's size (1440 x 700, with the system frame) and its one
 // webview shows the given page as the game window's game view does (media may start without a
@@ -108,11 +110,12 @@ int showPage(const char* address) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const bool slide = argc == 3 && std::string(argv[2]) == "--slide";
+    const bool clear = argc == 3 && std::string(argv[2]) == "--slide-clear";
+    const bool slide = clear || (argc == 3 && std::string(argv[2]) == "--slide");
     const bool pageOnly = argc == 3 && std::string(argv[1]) == "--page";
     if (argc != 2 && !slide && !pageOnly) {
         std::fprintf(stderr,
-                     "usage: %s <address to post to once the page has loaded> [--slide]\n"
+                     "usage: %s <address to post to once the page has loaded> [--slide | --slide-clear]\n"
                      "       %s --page <address>\n",
                      argv[0], argv[0]);
         return 2;
@@ -136,7 +139,14 @@ int main(int argc, char** argv) {
     g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
 
     GtkWidget* view = webkit_web_view_new_with_context(context);
-    if (slide) {
+    if (clear) {
+        if (GdkVisual* rgba = gdk_screen_get_rgba_visual(gtk_widget_get_screen(window))) gtk_widget_set_visual(window, rgba);
+        gtk_widget_set_app_paintable(window, TRUE);
+        const GdkRGBA transparent{0, 0, 0, 0};
+        webkit_web_view_set_background_color(WEBKIT_WEB_VIEW(view), &transparent);
+        webkit_settings_set_hardware_acceleration_policy(webkit_web_view_get_settings(WEBKIT_WEB_VIEW(view)),
+                                                         WEBKIT_HARDWARE_ACCELERATION_POLICY_ALWAYS);
+    } else if (slide) {
         webkit_settings_set_hardware_acceleration_policy(webkit_web_view_get_settings(WEBKIT_WEB_VIEW(view)),
                                                          WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
     }
