@@ -10,7 +10,7 @@
 //   hosts of the settings (fixed local ports) reach only what the test itself serves there.
 // - X11 observations (windows, focus, geometry, minimize) are in tests/support/x11.ts; a
 //   screenshot that shows transparency is `screenshot` below (xwd does not see the compositor).
-import { spawn, type ChildProcess } from 'node:child_process';
+import { spawn, spawnSync, type ChildProcess } from 'node:child_process';
 import { execFile } from 'node:child_process';
 import { existsSync, mkdirSync, mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -58,7 +58,8 @@ export class InstanceScope {
   private readonly started: ShellProcess[] = [];
 
   private constructor(
-    private readonly holder: ChildProcess,
+    /** Keeps the network namespace alive; none where namespaces cannot be made (not root). */
+    private readonly holder: ChildProcess | undefined,
     /** The scope's runtime folder (made by mkdtemp: 0700). */
     readonly runtimeDir: string,
   ) {}
@@ -72,6 +73,10 @@ export class InstanceScope {
   }
 
   static async create(): Promise<InstanceScope> {
+    const runtimeDir = mkdtempSync(join(tmpdir(), 'hxqd-runtime-'));
+    // As tests/support/isolated.sh: without the privileges for a namespace, starts share the
+    // machine's network (the runtime folder still keeps each scope's single instance apart).
+    if (spawnSync('unshare', ['--net', 'true']).status !== 0) return new InstanceScope(undefined, runtimeDir);
     // The holder keeps the namespace alive; starts join it with nsenter (which execs the program,
     // so the pid we see is the program's own).
     const holder = spawn('unshare', ['--net', '--', 'sh', '-c', 'ip link set lo up && echo ready && exec sleep infinity'], {
@@ -81,15 +86,13 @@ export class InstanceScope {
       holder.stdout!.once('data', () => ready());
       holder.once('exit', (code) => fail(new Error(`could not create a network namespace (unshare exited ${code})`)));
     });
-    return new InstanceScope(holder, mkdtempSync(join(tmpdir(), 'hxqd-runtime-')));
+    return new InstanceScope(holder, runtimeDir);
   }
 
   /** Runs any command inside the namespace. */
   spawn(command: string, args: string[], env: NodeJS.ProcessEnv = process.env): ChildProcess {
-    return spawn('nsenter', [`--net=/proc/${this.holder.pid}/ns/net`, '--', command, ...args], {
-      env,
-      stdio: ['ignore', 'pipe', 'pipe'],
-    });
+    const [program, ...rest] = this.holder ? ['nsenter', `--net=/proc/${this.holder.pid}/ns/net`, '--', command, ...args] : [command, ...args];
+    return spawn(program, rest, { env, stdio: ['ignore', 'pipe', 'pipe'] });
   }
 
   /**
@@ -137,7 +140,7 @@ export class InstanceScope {
   /** Stops every shell started here, then the namespace, and removes the runtime folder. */
   async dispose(): Promise<void> {
     await Promise.all(this.started.map((shell) => shell.stop()));
-    this.holder.kill('SIGKILL');
+    this.holder?.kill('SIGKILL');
     rmSync(this.runtimeDir, { recursive: true, force: true });
   }
 }
