@@ -84,8 +84,8 @@ void Shell::windowOperation(operations::Operation op, const std::string& label, 
     }
 }
 
-void Shell::createWindow(const std::string& label, const bridge::WindowOptions& options,
-                         const bridge::Requester& from, bridge::Completion done) {
+void Shell::createWindow(const std::string& label, const bridge::WindowOptions& options, const bridge::Requester& from,
+                         bridge::Completion done) {
     if (windows_.labelTaken(label)) {
         done(OperationResult::failure("a window with label `" + label + "` already exists"));
         return;

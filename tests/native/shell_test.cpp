@@ -247,7 +247,8 @@ TEST_F(ShellTest, LabelsAreUniqueAcrossWindowsAndWebviews) {
          "a webview with label `login` already exists"},
         {"webview named as a webview", [&] { return addChild("login", "webview_core", kRemotePage); },
          "a webview with label `webview_core` already exists"},
-        {"webview in no window", [&] { return addChild("nowhere", "fresh", kRemotePage); }, "window not found: nowhere"},
+        {"webview in no window", [&] { return addChild("nowhere", "fresh", kRemotePage); },
+         "window not found: nowhere"},
     };
     for (const auto& c : cases) {
         const auto result = c.call();
@@ -507,7 +508,9 @@ TEST_F(ShellTest, RefusalsOfTheRequestingWebviewAndTheDesktopAreTextsForThePage)
     EXPECT_EQ(launcher.own.navigations, (std::vector<std::string>{"https://elsewhere/"}));
     launcher.own.mayNavigate = true;
     EXPECT_TRUE(answer([&](auto done) { shell->navigateWebview(fromLauncher, "https://portal/", done); }).ok);
-    EXPECT_EQ(answer([&](auto done) { shell->navigateWebview({"x", "gone"}, "https://portal/", done); }).error,
+    EXPECT_EQ(answer([&](auto done) {
+                  shell->navigateWebview({"x", "gone"}, "https://portal/", done);
+              }).error,
               "Not allowed to navigate to https://portal/");
 
     EXPECT_EQ(answer([&](auto done) { shell->toggleDevtools(fromLauncher, done); }).error,

@@ -67,12 +67,13 @@ std::unique_ptr<shell::NativeWindow> GtkPlatformDelegate::createWindow(const con
 void GtkPlatformDelegate::releaseWindow(std::unique_ptr<shell::NativeWindow> window) {
     windows_.erase(static_cast<ShellWindow*>(window.get()));
     // The window is mid-destruction inside a GTK signal: freed once the signal is done.
-    g_idle_add_full(G_PRIORITY_HIGH_IDLE,
-                    [](gpointer data) {
-                        delete static_cast<shell::NativeWindow*>(data);
-                        return G_SOURCE_REMOVE;
-                    },
-                    window.release(), nullptr);
+    g_idle_add_full(
+        G_PRIORITY_HIGH_IDLE,
+        [](gpointer data) {
+            delete static_cast<shell::NativeWindow*>(data);
+            return G_SOURCE_REMOVE;
+        },
+        window.release(), nullptr);
 }
 
 bool GtkPlatformDelegate::openWithDefaultHandler(const std::string& address, std::string& problem) {
@@ -104,14 +105,15 @@ void GtkPlatformDelegate::refitWindowsSoon() {
     // Monitors come and go in several steps: fitted once they have settled.
     constexpr guint kSettleMs = 150;
     if (refitSource_ != 0) g_source_remove(refitSource_);
-    refitSource_ = g_timeout_add(kSettleMs,
-                                 [](gpointer data) {
-                                     auto* self = static_cast<GtkPlatformDelegate*>(data);
-                                     self->refitSource_ = 0;
-                                     for (auto* window : self->windows_) window->refit();
-                                     return G_SOURCE_REMOVE;
-                                 },
-                                 this);
+    refitSource_ = g_timeout_add(
+        kSettleMs,
+        [](gpointer data) {
+            auto* self = static_cast<GtkPlatformDelegate*>(data);
+            self->refitSource_ = 0;
+            for (auto* window : self->windows_) window->refit();
+            return G_SOURCE_REMOVE;
+        },
+        this);
 }
 
 std::string systemTheme() {
