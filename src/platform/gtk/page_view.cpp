@@ -36,7 +36,8 @@ config::NavigationKind navigationKind(WebKitNavigationType type) {
 
 PageView::PageView(GtkPlatformDelegate& delegate, PageKind kind, std::string windowLabel, std::string label,
                    bool devtools)
-    : delegate_(delegate), kind_(kind), windowLabel_(std::move(windowLabel)), label_(std::move(label)), devtools_(devtools) {
+    : delegate_(delegate), kind_(kind), windowLabel_(std::move(windowLabel)), label_(std::move(label)),
+      devtools_(devtools) {
     contentManager_ = webkit_user_content_manager_new();
     installBridge();
 
@@ -103,8 +104,8 @@ void PageView::installBridge() {
     webkit_user_content_manager_add_script(contentManager_, relayScript);
 
     const std::string page = page_scripts::pageScript(windowLabel_, label_);
-    g_autoptr(WebKitUserScript) pageScript = webkit_user_script_new(page.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                                          WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow, nullptr);
+    g_autoptr(WebKitUserScript) pageScript = webkit_user_script_new(
+        page.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow, nullptr);
     webkit_user_content_manager_add_script(contentManager_, pageScript);
 }
 
