@@ -6,7 +6,7 @@
 // ShellOperations and replies exactly once. It also keeps the pages' event subscriptions and
 // turns window notifications into the scripts the backend must evaluate.
 //
-// For the backend (src/platform/gtk):
+// For its users, the shell (src/shell) and the backend's webviews (src/platform/gtk):
 // - Register the script message handler `kMessageHandler` with reply in the isolated world
 //   `kScriptWorld` (bridge/protocol.hpp). Inject page_scripts::relayScript() into that world and
 //   page_scripts::pageScript(window, webview) into the main world, both at document start, top

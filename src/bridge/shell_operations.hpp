@@ -1,7 +1,7 @@
 #pragma once
-// The window and webview operations that page requests reach, as the platform backend performs
-// them. The bridge dispatcher decodes and checks a request, then calls one of these; the backend
-// (src/platform/gtk) implements them. Every call runs on the main thread.
+// The window and webview operations that page requests reach. The bridge dispatcher decodes and
+// checks a request, then calls one of these; the portable shell (src/shell) implements them with
+// a desktop backend's windows. Every call runs on the main thread.
 
 #include <functional>
 #include <optional>

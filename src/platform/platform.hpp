@@ -1,7 +1,8 @@
 #pragma once
 // The narrow interface through which the portable startup code reaches the desktop: the
-// single-instance lock and hand-over, windows by label and the event loop. One backend implements
-// it (src/platform/gtk); nothing above this line includes a toolkit header.
+// single-instance lock and hand-over, windows by label and the event loop. The portable shell
+// (src/shell) implements it with a desktop backend's delegate (src/platform/gtk); nothing above
+// this line includes a toolkit header.
 
 #include <cstddef>
 #include <functional>

@@ -15,7 +15,7 @@ const std::string kIcon(128 * 128 * 4, '\x40');
 
 struct Backend {
     std::unique_ptr<config::ShellContext> context = config::buildShellContext(backendFixtureAssets(), kIcon);
-    platform::gtk::GtkShell shell{platform::posix::LaunchClaim{}};
+    shell::Shell shell{std::make_unique<platform::gtk::GtkPlatformDelegate>(platform::posix::LaunchClaim{})};
     Backend() { shell.prepare(*context); }
 };
 
@@ -26,7 +26,16 @@ Backend& theBackend() {
 
 }  // namespace
 
-platform::gtk::GtkShell& backend() { return theBackend().shell; }
+shell::Shell& backend() { return theBackend().shell; }
+
+WebKitWebContext* backendWebContext() {
+    return static_cast<platform::gtk::GtkPlatformDelegate&>(backend().delegate()).webContext();
+}
+
+platform::gtk::ShellWindow* windowForTesting(std::string_view label) {
+    // Every native window of the GTK backend is a ShellWindow.
+    return static_cast<platform::gtk::ShellWindow*>(backend().nativeWindow(label));
+}
 
 bool runUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
@@ -121,7 +130,7 @@ void RemotePages::onRequest(SoupServer*, SoupServerMessage* message, const char*
 
 void closeAllWindows() {
     for (const auto& label : backend().windowLabels()) {
-        if (auto* window = backend().windowForTesting(label)) window->destroy();
+        if (auto* window = windowForTesting(label)) window->destroy();
     }
     runUntil([] { return backend().windowLabels().empty(); });
 }

@@ -13,14 +13,19 @@
 #include <webkit2/webkit2.h>
 
 #include "assets/asset_table.hpp"
-#include "platform/gtk/gtk_shell.hpp"
+#include "platform/gtk/gtk_platform_delegate.hpp"
+#include "platform/gtk/shell_window.hpp"
+#include "shell/shell.hpp"
 
 namespace hxqd::testing {
 
 const assets::AssetTable& backendFixtureAssets();
 
-// The backend, prepared with the fixture front end; made on first use.
-platform::gtk::GtkShell& backend();
+// The shell with the GTK backend, prepared with the fixture front end; made on first use.
+shell::Shell& backend();
+// The backend's web context, and its window with that label (null when there is none).
+WebKitWebContext* backendWebContext();
+platform::gtk::ShellWindow* windowForTesting(std::string_view label);
 
 // Runs the main loop until `done` holds or `timeout` has passed; false on the time-out.
 bool runUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = std::chrono::seconds(15));

@@ -23,7 +23,7 @@ protected:
 
     PageView& openLauncher() {
         backend().createWindow(config::launcherWindowSettings());
-        auto& view = backend().windowForTesting(config::kLauncherLabel)->mainView();
+        auto& view = windowForTesting(config::kLauncherLabel)->mainView();
         EXPECT_TRUE(runUntil([&] { return loadedAddress(view.webView(), config::isFrontEndAddress); }));
         return view;
     }
@@ -33,7 +33,7 @@ protected:
         backend().createWindow("host", options, bridge::Requester{}, [](OperationResult) {});
         backend().createChildWebview("host", "child", {remote.address("/page"), 0, 0, 400, 300, false},
                                      [](OperationResult) {});
-        auto& view = *backend().windowForTesting("host")->views().back();
+        auto& view = *windowForTesting("host")->views().back();
         EXPECT_TRUE(runUntil([&] { return loadedAddress(view.webView(), [&](auto& uri) { return uri == remote.address("/page"); }); }));
         return view;
     }
@@ -85,14 +85,14 @@ TEST_F(PageViewTest, GamePageViewPlaysWithoutAGestureAndKeepsItsZoom) {
 TEST_F(PageViewTest, DownloadThePageStartsItselfIsRefused) {
     remote.addAttachment("/client.bin", "not for the disk");
     int downloads = 0;
-    const gulong watch = g_signal_connect(backend().webContext(), "download-started",
+    const gulong watch = g_signal_connect(backendWebContext(), "download-started",
                                           G_CALLBACK(+[](WebKitWebContext*, WebKitDownload*, int* count) { ++*count; }),
                                           &downloads);
     auto& child = openChild();
     evaluate(child.webView(), "location.href = '/client.bin'");
     EXPECT_TRUE(runUntil([&] { return remote.requestsFor("/client.bin") > 0; }));
     runFor(std::chrono::milliseconds(500));
-    g_signal_handler_disconnect(backend().webContext(), watch);
+    g_signal_handler_disconnect(backendWebContext(), watch);
     EXPECT_EQ(downloads, 0);
     EXPECT_EQ(webkit_web_view_get_uri(child.webView()), remote.address("/page"));
 }

@@ -24,7 +24,7 @@ protected:
     // Opens the launcher and waits until its front-end page has loaded.
     ShellWindow& openLauncher() {
         backend().createWindow(config::launcherWindowSettings());
-        auto* window = backend().windowForTesting(config::kLauncherLabel);
+        auto* window = windowForTesting(config::kLauncherLabel);
         EXPECT_NE(window, nullptr);
         EXPECT_TRUE(runUntil([&] {
             return gtk_widget_get_mapped(GTK_WIDGET(window->gtkWindow())) &&
@@ -112,7 +112,7 @@ TEST_F(ShellWindowTest, ChildWebviewIsPlacedAndSizedInPhysicalPixels) {
     options.height = 400;
     options.resizable = false;
     backend().createWindow("host", options, bridge::Requester{}, [](OperationResult) {});
-    auto* host = backend().windowForTesting("host");
+    auto* host = windowForTesting("host");
     ASSERT_NE(host, nullptr);
 
     OperationResult created = OperationResult::failure("no answer");
@@ -160,7 +160,7 @@ TEST_F(ShellWindowTest, FixedWindowWiderThanTheScreenIsShrunkToFit) {
     options.resizable = false;
     options.center = true;
     backend().createWindow("wide", options, bridge::Requester{}, [](OperationResult) {});
-    auto* wide = backend().windowForTesting("wide");
+    auto* wide = windowForTesting("wide");
     ASSERT_NE(wide, nullptr);
     int width = 0, height = 0;
     EXPECT_TRUE(runUntil([&] {

@@ -21,11 +21,10 @@ void addStyleOnce() {
     static bool added = false;
     if (added) return;
     added = true;
-    GtkCssProvider* provider = gtk_css_provider_new();
+    g_autoptr(GtkCssProvider) provider = gtk_css_provider_new();
     gtk_css_provider_load_from_data(provider, kStyle, -1, nullptr);
     gtk_style_context_add_provider_for_screen(gdk_screen_get_default(), GTK_STYLE_PROVIDER(provider),
                                               GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
-    g_object_unref(provider);
 }
 
 void onClicked(GtkButton*, gpointer data) { (*static_cast<std::function<void()>*>(data))(); }

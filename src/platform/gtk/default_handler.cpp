@@ -15,13 +15,13 @@ void inPlayersChild(gpointer) { restorePlayerFileMask(); }
 
 bool openInDefaultHandler(const std::string& address, std::string& problem) {
     const char* scheme = g_uri_peek_scheme(address.c_str());
-    GAppInfo* app = scheme != nullptr ? g_app_info_get_default_for_uri_scheme(scheme) : nullptr;
+    g_autoptr(GAppInfo) app = scheme != nullptr ? g_app_info_get_default_for_uri_scheme(scheme) : nullptr;
     if (app == nullptr) {
         problem = "no program opens such addresses";
         return false;
     }
     GList uris{const_cast<char*>(address.c_str()), nullptr, nullptr};
-    GError* error = nullptr;
+    g_autoptr(GError) error = nullptr;
     bool started = false;
     if (G_IS_DESKTOP_APP_INFO(app)) {
         // What g_app_info_launch_uris does for a desktop entry, with the mask given back in the child.
@@ -31,11 +31,7 @@ bool openInDefaultHandler(const std::string& address, std::string& problem) {
     } else {
         problem = "the default program for such addresses is not a desktop entry";
     }
-    if (error != nullptr) {
-        problem = error->message;
-        g_error_free(error);
-    }
-    g_object_unref(app);
+    if (error != nullptr) problem = error->message;
     return started;
 }
 

@@ -1,12 +1,15 @@
 #include "platform/gtk/page_view.hpp"
 
+#include <memory>
+
 #include "bridge/protocol.hpp"
 #include "config/build_options.hpp"
 #include "config/front_end_origin.hpp"
 #include "config/navigation_policy.hpp"
 #include "page_scripts/page_scripts.hpp"
 #include "platform/gtk/game_page.hpp"
-#include "platform/gtk/gtk_shell.hpp"
+#include "platform/gtk/default_handler.hpp"
+#include "platform/gtk/gtk_platform_delegate.hpp"
 #include "platform/gtk/popup_window.hpp"
 #include "platform/gtk/rendering_policy.hpp"
 
@@ -31,13 +34,15 @@ config::NavigationKind navigationKind(WebKitNavigationType type) {
 
 }  // namespace
 
-PageView::PageView(GtkShell& shell, PageKind kind, std::string windowLabel, std::string label, bool devtools)
-    : shell_(shell), kind_(kind), windowLabel_(std::move(windowLabel)), label_(std::move(label)), devtools_(devtools) {
+PageView::PageView(GtkPlatformDelegate& delegate, PageKind kind, std::string windowLabel, std::string label,
+                   bool devtools)
+    : delegate_(delegate), kind_(kind), windowLabel_(std::move(windowLabel)), label_(std::move(label)),
+      devtools_(devtools) {
     contentManager_ = webkit_user_content_manager_new();
     installBridge();
 
     view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW,
-                                         "web-context", shell_.webContext(),
+                                         "web-context", delegate_.webContext(),
                                          "user-content-manager", contentManager_,
                                          "is-controlled-by-automation", build::kAutomation ? TRUE : FALSE,
                                          "website-policies", kind_ == PageKind::Child ? gamePageWebsitePolicies() : nullptr,
@@ -93,17 +98,15 @@ void PageView::installBridge() {
     const std::string pattern = page_scripts::scriptAllowPattern(config::originWithoutPort(config::pageOrigin()));
     const gchar* allow[] = {pattern.c_str(), nullptr};
     const std::string relay(page_scripts::relayScript());
-    WebKitUserScript* relayScript = webkit_user_script_new_for_world(
+    g_autoptr(WebKitUserScript) relayScript = webkit_user_script_new_for_world(
         relay.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, kWorld.c_str(),
         allow, nullptr);
     webkit_user_content_manager_add_script(contentManager_, relayScript);
-    webkit_user_script_unref(relayScript);
 
     const std::string page = page_scripts::pageScript(windowLabel_, label_);
-    WebKitUserScript* pageScript = webkit_user_script_new(page.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                                          WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow, nullptr);
+    g_autoptr(WebKitUserScript) pageScript = webkit_user_script_new(
+        page.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow, nullptr);
     webkit_user_content_manager_add_script(contentManager_, pageScript);
-    webkit_user_script_unref(pageScript);
 }
 
 PageView* PageView::of(WebKitWebView* view) {
@@ -136,7 +139,8 @@ bool PageView::openDownloadInBrowser(const std::string& address) {
     // Only the game page's own links, clicked by the player, and only to web addresses.
     if (kind_ != PageKind::Child || !gestures_.startedByGesture(address)) return false;
     if (!g_str_has_prefix(address.c_str(), "http://") && !g_str_has_prefix(address.c_str(), "https://")) return false;
-    shell_.openWithDefaultHandler(address, [](bridge::OperationResult) {});
+    std::string problem;  // the page is not told: the player sees the browser open, or not
+    openInDefaultHandler(address, problem);
     return true;
 }
 
@@ -155,12 +159,21 @@ void PageView::setZoom(double zoom) {
     }
 }
 
+void PageView::setVisible(bool visible) {
+    // A hidden view opts out of gtk_widget_show_all, so showing its window again (window.show)
+    // leaves it hidden until it is shown itself.
+    GtkWidget* view = widget();
+    gtk_widget_set_no_show_all(view, visible ? FALSE : TRUE);
+    if (visible) gtk_widget_show(view);
+    else gtk_widget_hide(view);
+}
+
 void PageView::evaluateInBridgeWorld(const std::string& script) {
     webkit_web_view_evaluate_javascript(view_, script.c_str(), static_cast<gssize>(script.size()), kWorld.c_str(),
                                         nullptr, nullptr, nullptr, nullptr);
 }
 
-bool PageView::toggleInspector() {
+bool PageView::toggleDevtools() {
     if (!devtools_) return false;
     WebKitWebInspector* inspector = webkit_web_view_get_inspector(view_);
     if (webkit_web_inspector_get_web_view(inspector) != nullptr) {
@@ -175,27 +188,24 @@ gboolean PageView::onScriptMessage(WebKitUserContentManager*, JSCValue* value, W
                                    PageView* self) {
     std::string message;
     if (jsc_value_is_string(value)) {
-        gchar* text = jsc_value_to_string(value);
+        g_autofree gchar* text = jsc_value_to_string(value);
         message = text;
-        g_free(text);
     } else {
-        gchar* json = jsc_value_to_json(value, 0);
+        g_autofree gchar* json = jsc_value_to_json(value, 0);
         message = json ? json : "";
-        g_free(json);
     }
     const char* uri = webkit_web_view_get_uri(self->view_);
-    webkit_script_message_reply_ref(reply);
-    JSCContext* context = jsc_value_get_context(value);
-    g_object_ref(context);
+    // Held until the reply has been sent, however late.
+    std::shared_ptr<WebKitScriptMessageReply> pending(webkit_script_message_reply_ref(reply),
+                                                   webkit_script_message_reply_unref);
+    std::shared_ptr<JSCContext> context(static_cast<JSCContext*>(g_object_ref(jsc_value_get_context(value))),
+                                        g_object_unref);
     const auto view = self->kind_ == PageKind::Child ? permissions::ViewKind::Child : permissions::ViewKind::WindowOwn;
-    self->shell_.dispatcher().handle(
+    self->delegate_.events().pageMessage(
         bridge::Requester{self->windowLabel_, self->label_, view}, uri ? uri : "", message,
-        [reply, context](std::string replyText) {
-            JSCValue* answer = jsc_value_new_string(context, replyText.c_str());
-            webkit_script_message_reply_return_value(reply, answer);
-            g_object_unref(answer);
-            webkit_script_message_reply_unref(reply);
-            g_object_unref(context);
+        [pending, context](std::string replyText) {
+            g_autoptr(JSCValue) answer = jsc_value_new_string(context.get(), replyText.c_str());
+            webkit_script_message_reply_return_value(pending.get(), answer);
         });
     return TRUE;  // the reply is ours to send
 }
@@ -251,13 +261,13 @@ void PageView::decideResponse(WebKitResponsePolicyDecision* decision) {
 GtkWidget* PageView::onCreate(WebKitWebView* view, WebKitNavigationAction* action, PageView* self) {
     // The front end's own page opens its provider pop-up; anything else needs the player's gesture.
     const bool trustedOpener = self->navigation_ && self->showsFrontEndPage();
-    return openPopup(self->shell_, view, action, trustedOpener);
+    return openPopup(view, action, trustedOpener);
 }
 
 void PageView::onLoadChanged(WebKitWebView*, WebKitLoadEvent event, PageView* self) {
     if (event != WEBKIT_LOAD_COMMITTED) return;
     // The old page has gone (its unload handlers included): its subscriptions end with it.
-    self->shell_.dispatcher().dropPage(self->label_);
+    self->delegate_.events().pageGone(self->label_);
     // The committed address passed the navigation rules; what the page later writes into its
     // address bar itself (history.replaceState) does not, and is never loaded again.
     const char* uri = webkit_web_view_get_uri(self->view_);
@@ -265,18 +275,18 @@ void PageView::onLoadChanged(WebKitWebView*, WebKitLoadEvent event, PageView* se
     if (!self->navigation_) return;
     self->navigation_->committed(uri ? uri : "");
     self->showsRemotePage_ = !self->showsFrontEndPage();
-    self->shell_.windowShowsPage(self->windowLabel_, self->showsFrontEndPage());
+    self->delegate_.events().pageShown(self->windowLabel_, self->showsFrontEndPage());
 }
 
 void PageView::onWebProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason reason, PageView* self) {
     // A crashed page would leave its window empty (and a transparent one invisible): load it
     // again, but not over and over when it keeps crashing; then the window says so instead.
     constexpr gint64 kMinimumInterval = 10 * G_USEC_PER_SEC;
-    self->shell_.dispatcher().dropPage(self->label_);
+    self->delegate_.events().pageGone(self->label_);
     if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API) return;
     const gint64 now = g_get_monotonic_time();
     if (self->lastRecovery_ != 0 && now - self->lastRecovery_ < kMinimumInterval) {
-        self->shell_.pageCannotRecover(self->label_);
+        self->delegate_.events().pageCannotRecover(self->label_);
         return;
     }
     self->lastRecovery_ = now;

@@ -11,11 +11,12 @@
 
 #include "config/navigation_policy.hpp"
 #include "platform/gtk/download_guard.hpp"
+#include "shell/platform_delegate.hpp"
 
 namespace hxqd::platform::gtk {
 
 class GamePage;
-class GtkShell;
+class GtkPlatformDelegate;
 
 enum class PageKind {
     WindowMain,  // the webview a window is created with: a front-end page, kept on its origin
@@ -23,10 +24,10 @@ enum class PageKind {
                  // to the front end, and its pages are granted nothing
 };
 
-class PageView {
+class PageView final : public shell::NativeWebview {
 public:
-    PageView(GtkShell& shell, PageKind kind, std::string windowLabel, std::string label, bool devtools);
-    ~PageView();
+    PageView(GtkPlatformDelegate& delegate, PageKind kind, std::string windowLabel, std::string label, bool devtools);
+    ~PageView() override;
     PageView(const PageView&) = delete;
     PageView& operator=(const PageView&) = delete;
 
@@ -39,7 +40,7 @@ public:
     // Loads a page into the view on the shell's own account (allowed past the navigation policy).
     void load(const std::string& address);
     // The page asked to go to `address`; false when its window may not go there.
-    bool navigateAtPageRequest(const std::string& address);
+    bool navigateAtPageRequest(const std::string& address) override;
     // Whether the page now shown is one of the front end's own.
     bool showsFrontEndPage() const;
     // A download of this view's page: true when it was started by the player's click in the game
@@ -50,8 +51,9 @@ public:
     // The zoom of the view's window (1 unless the window was shrunk to fit its monitor).
     void setZoom(double zoom);
     // Runs a script in the bridge's isolated world of the current page.
-    void evaluateInBridgeWorld(const std::string& script);
-    bool toggleInspector();
+    void evaluateInBridgeWorld(const std::string& script) override;
+    bool toggleDevtools() override;
+    void setVisible(bool visible) override;
 
 private:
     static gboolean onScriptMessage(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
@@ -71,7 +73,7 @@ private:
     // Loads an address the navigation rules have already accepted.
     void startLoad(const std::string& address);
 
-    GtkShell& shell_;
+    GtkPlatformDelegate& delegate_;
     PageKind kind_;
     std::string windowLabel_;
     std::string label_;

@@ -6,7 +6,6 @@
 #include "config/front_end_origin.hpp"
 #include "config/navigation_policy.hpp"
 #include "platform/gtk/download_guard.hpp"
-#include "platform/gtk/gtk_shell.hpp"
 #include "platform/gtk/page_geometry_guard.hpp"
 
 namespace hxqd::platform::gtk {
@@ -31,9 +30,7 @@ void spendGesture(WebKitWebView* opener) {
     webkit_web_view_evaluate_javascript(
         opener, "0", -1, kGestureWorld, nullptr, nullptr,
         [](GObject* source, GAsyncResult* result, gpointer) {
-            if (JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, nullptr)) {
-                g_object_unref(value);
-            }
+            g_autoptr(JSCValue) value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, nullptr);
             g_object_set_data(source, kGestureSpentKey, nullptr);
         },
         nullptr);
@@ -62,8 +59,8 @@ gboolean decidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPoli
     return TRUE;
 }
 
-GtkWidget* onCreate(WebKitWebView* view, WebKitNavigationAction* action, GtkShell* shell) {
-    return openPopup(*shell, view, action, false);
+GtkWidget* onCreate(WebKitWebView* view, WebKitNavigationAction* action, gpointer) {
+    return openPopup(view, action, false);
 }
 
 GdkRectangle workAreaFor(GtkWidget* opener) {
@@ -122,7 +119,7 @@ GdkRectangle clampToWorkArea(GdkRectangle requested, GdkRectangle workArea, int 
     return result;
 }
 
-GtkWidget* openPopup(GtkShell& shell, WebKitWebView* opener, WebKitNavigationAction* action, bool trustedOpener) {
+GtkWidget* openPopup(WebKitWebView* opener, WebKitNavigationAction* action, bool trustedOpener) {
     if (openPopups >= kMaxOpenPopups) return nullptr;
     const char* uri = action ? webkit_uri_request_get_uri(webkit_navigation_action_get_request(action)) : nullptr;
     if (uri != nullptr && config::hasUserInfo(uri)) return nullptr;
@@ -137,7 +134,7 @@ GtkWidget* openPopup(GtkShell& shell, WebKitWebView* opener, WebKitNavigationAct
     ++openPopups;
     g_object_weak_ref(G_OBJECT(view), [](gpointer, GObject*) { --openPopups; }, nullptr);
     g_signal_connect(view, "decide-policy", G_CALLBACK(decidePolicy), nullptr);
-    g_signal_connect(view, "create", G_CALLBACK(onCreate), &shell);
+    g_signal_connect(view, "create", G_CALLBACK(onCreate), nullptr);
     g_signal_connect_data(view, "ready-to-show", G_CALLBACK(onReadyToShow), g_object_ref(opener),
                           [](gpointer held, GClosure*) { g_object_unref(held); }, GConnectFlags(0));
     g_signal_connect(view, "close", G_CALLBACK(onClose), nullptr);

@@ -11,14 +11,12 @@
 
 namespace hxqd::platform::gtk {
 
-class GtkShell;
-
 // At most this many pop-ups are open at once; later window.open calls get no window.
 inline constexpr int kMaxOpenPopups = 4;
 
 // Answers the opener's "create" signal with the new (not yet shown) webview, or nullptr when the
 // pop-up is refused. `trustedOpener`: the opener is the front end's own page.
-GtkWidget* openPopup(GtkShell& shell, WebKitWebView* opener, WebKitNavigationAction* action, bool trustedOpener);
+GtkWidget* openPopup(WebKitWebView* opener, WebKitNavigationAction* action, bool trustedOpener);
 
 // Places a requested pop-up geometry inside the work area: larger than the area shrinks to it,
 // then the window moves so that all of it lies inside. Sizes of 0 mean "not given".

@@ -2,12 +2,11 @@
 
 #include <cmath>
 
-#include "bridge/protocol.hpp"
 #include "config/address_title.hpp"
 #include "config/build_options.hpp"
 #include "platform/gtk/activation.hpp"
 #include "platform/gtk/crash_notice.hpp"
-#include "platform/gtk/gtk_shell.hpp"
+#include "platform/gtk/gtk_platform_delegate.hpp"
 #include "permissions/permission_set.hpp"
 #include "platform/gtk/page_geometry_guard.hpp"
 #include "platform/gtk/windowing.hpp"
@@ -51,8 +50,8 @@ int clientSideTitleHeight(GtkWindow* window, GtkWidget* content) {
 
 }  // namespace
 
-ShellWindow::ShellWindow(GtkShell& shell, const config::WindowSettings& settings, GtkWindow* openedFrom)
-    : shell_(shell), settings_(settings), designed_{settings.width, settings.height},
+ShellWindow::ShellWindow(GtkPlatformDelegate& delegate, const config::WindowSettings& settings, GtkWindow* openedFrom)
+    : delegate_(delegate), settings_(settings), designed_{settings.width, settings.height},
       fit_{1.0, {settings.width, settings.height}, true} {
     window_ = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
     g_object_ref_sink(window_);
@@ -83,7 +82,7 @@ ShellWindow::ShellWindow(GtkShell& shell, const config::WindowSettings& settings
     gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(overlay_));
 
     const bool devtools = settings_.devtools.value_or(build::kDeveloperTools) && build::kDeveloperTools;
-    auto view = std::make_unique<PageView>(shell_, PageKind::WindowMain, settings_.label, settings_.label, devtools);
+    auto view = std::make_unique<PageView>(delegate_, PageKind::WindowMain, settings_.label, settings_.label, devtools);
     if (settings_.transparent) view->makeBackgroundTransparent();
     gtk_container_add(GTK_CONTAINER(overlay_), view->widget());
     watchPointer(view->widget());
@@ -145,7 +144,9 @@ void ShellWindow::showCrashNotice(std::string_view productName) {
     gtk_widget_show_all(notice);
 }
 
-void ShellWindow::addChildView(std::unique_ptr<PageView> view, const bridge::ChildWebviewOptions& placement) {
+shell::NativeWebview& ShellWindow::addChildWebview(const std::string& label,
+                                                  const bridge::ChildWebviewOptions& placement, bool devtools) {
+    auto view = std::make_unique<PageView>(delegate_, PageKind::Child, settings_.label, label, devtools);
     GtkWidget* widget = view->widget();
     // Placed and sized by onChildPosition, from the box the page asked for: the overlay would
     // otherwise size it by its natural size, which a webview keeps at its last allocation.
@@ -160,9 +161,10 @@ void ShellWindow::addChildView(std::unique_ptr<PageView> view, const bridge::Chi
     gtk_widget_show(widget);
     view->load(placement.url);
     views_.push_back(std::move(view));
+    return *views_.back();
 }
 
-bool ShellWindow::setChildSize(std::string_view label, bridge::Size physical) {
+void ShellWindow::setChildWebviewSize(std::string_view label, bridge::Size physical) {
     for (auto& view : views_) {
         if (view->label() != label) continue;
         const double scale = displayScale();
@@ -172,23 +174,20 @@ bool ShellWindow::setChildSize(std::string_view label, bridge::Size physical) {
             box->second.height = height / fit_.zoom;
         }
         gtk_widget_queue_resize(GTK_WIDGET(overlay_));
-        return true;
+        return;
     }
-    return false;
 }
 
-bool ShellWindow::removeChildView(std::string_view label) {
+void ShellWindow::removeChildWebview(std::string_view label) {
     for (auto it = views_.begin() + 1; it < views_.end(); ++it) {
         if ((*it)->label() != label) continue;
         g_signal_handlers_disconnect_by_data((*it)->widget(), this);
         gtk_container_remove(GTK_CONTAINER(overlay_), (*it)->widget());
-        shell_.dispatcher().dropPage((*it)->label());
         childBoxes_.erase((*it)->label());
         views_.erase(it);
         scheduleCoverCheck();
-        return true;
+        return;
     }
-    return false;
 }
 
 double ShellWindow::displayScale() const {
@@ -214,14 +213,8 @@ void ShellWindow::focusIfVisible(std::string_view activationToken) {
     presentWithActivationToken(window_, activationToken);
 }
 
-bool ShellWindow::offerCloseToSubscribers() {
-    if (!shell_.dispatcher().hasSubscribers(label(), bridge::kWindowCloseRequested)) return false;
-    shell_.notifyWindow(label(), bridge::kWindowCloseRequested, nullptr);
-    return true;
-}
-
 void ShellWindow::requestClose() {
-    if (!offerCloseToSubscribers()) destroy();
+    if (!delegate_.events().closeRequested(label())) destroy();
 }
 
 void ShellWindow::destroy() {
@@ -242,7 +235,7 @@ OperationResult ShellWindow::operation(operations::Operation op) {
 
     switch (op) {
         case WindowSetFocus:
-            focusIfVisible();  // the one focus rule: a hidden or minimized window is left as it is
+            focusIfVisible({});  // the one focus rule: a hidden or minimized window is left as it is
             return done();
         case WindowShow:
             gtk_widget_show_all(widget);
@@ -252,12 +245,6 @@ OperationResult ShellWindow::operation(operations::Operation op) {
             // webviews' pages end up hidden by it, not visible by the end of the minimise.
             setMinimizedUnreported(false);
             gtk_widget_hide(widget);
-            return done();
-        case WindowClose:
-            requestClose();
-            return done();
-        case WindowDestroy:
-            destroy();
             return done();
         case WindowMinimize:
             gtk_window_iconify(window_);
@@ -292,7 +279,7 @@ OperationResult ShellWindow::operation(operations::Operation op) {
             const char* title = gtk_window_get_title(window_);
             return done(title ? title : "");
         }
-        case WindowTheme: return done(settings_.theme.value_or(shell_.systemTheme()));
+        case WindowTheme: return done(settings_.theme.value_or(systemTheme()));
         case WindowScaleFactor: return done(scaleFactor());
         case WindowInnerSize: return done(sizeJson(innerPhysicalSize()));
         case WindowOuterSize:
@@ -315,8 +302,9 @@ OperationResult ShellWindow::operation(operations::Operation op) {
 }
 
 gboolean ShellWindow::onDeleteEvent(GtkWidget*, GdkEvent*, ShellWindow* self) {
-    // With subscribers they decide; without, GTK's default handling destroys the window.
-    return self->offerCloseToSubscribers() ? TRUE : FALSE;
+    // When the shell leaves it to the pages the window stays; otherwise GTK's default handling
+    // destroys it.
+    return self->delegate_.events().closeRequested(self->label()) ? TRUE : FALSE;
 }
 
 void ShellWindow::onSizeAllocate(GtkWidget*, GdkRectangle*, ShellWindow* self) {
@@ -329,7 +317,7 @@ void ShellWindow::onSizeAllocate(GtkWidget*, GdkRectangle*, ShellWindow* self) {
     const bool first = !self->lastReportedSize_;
     self->lastReportedSize_ = size;
     // The first allocation is the window's initial size, not a change.
-    if (!first) self->shell_.notifyWindow(self->label(), bridge::kWindowResized, sizeJson(size));
+    if (!first) self->delegate_.events().windowResized(self->label(), size);
 }
 
 void ShellWindow::onChildPlaced(GtkWidget*, GdkRectangle*, ShellWindow* self) { self->scheduleCoverCheck(); }
@@ -387,7 +375,7 @@ void ShellWindow::setMinimizedUnreported(bool minimized) {
     // as GDK would, so that their pages go hidden, and stop drawing and animating, until it ends.
     GdkWindow* surface = gtk_widget_get_window(GTK_WIDGET(window_));
     if (surface == nullptr) return;
-    GdkEvent* event = gdk_event_new(GDK_WINDOW_STATE);
+    g_autoptr(GdkEvent) event = gdk_event_new(GDK_WINDOW_STATE);
     event->window_state.window = GDK_WINDOW(g_object_ref(surface));
     event->window_state.send_event = TRUE;
     event->window_state.changed_mask = GDK_WINDOW_STATE_ICONIFIED;
@@ -395,7 +383,6 @@ void ShellWindow::setMinimizedUnreported(bool minimized) {
         minimized ? GdkWindowState(state_ | GDK_WINDOW_STATE_ICONIFIED) : GdkWindowState(state_ & ~GDK_WINDOW_STATE_ICONIFIED);
     gboolean handled = FALSE;
     g_signal_emit_by_name(window_, "window-state-event", event, &handled);
-    gdk_event_free(event);
 }
 
 void ShellWindow::watchPointer(GtkWidget* view) {
@@ -528,7 +515,7 @@ gboolean ShellWindow::onConfigure(GtkWidget*, GdkEventConfigure*, ShellWindow* s
 
 void ShellWindow::onDestroy(GtkWidget*, ShellWindow* self) {
     self->destroyed_ = true;
-    self->shell_.windowDestroyed(self->label());  // deletes self
+    self->delegate_.events().windowClosed(self->label());  // hands self to the delegate to free
 }
 
 }  // namespace hxqd::platform::gtk

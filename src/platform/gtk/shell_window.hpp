@@ -17,17 +17,19 @@
 #include "bridge/shell_operations.hpp"
 #include "config/window_settings.hpp"
 #include "platform/gtk/page_view.hpp"
+#include "shell/platform_delegate.hpp"
 #include "windowing/window_fit.hpp"
 
 namespace hxqd::platform::gtk {
 
-class GtkShell;
+class GtkPlatformDelegate;
 
-class ShellWindow {
+class ShellWindow final : public shell::NativeWindow {
 public:
     // `openedFrom`: the window whose page asked for this one; it opens on that window's monitor.
-    ShellWindow(GtkShell& shell, const config::WindowSettings& settings, GtkWindow* openedFrom = nullptr);
-    ~ShellWindow();
+    ShellWindow(GtkPlatformDelegate& delegate, const config::WindowSettings& settings,
+                GtkWindow* openedFrom = nullptr);
+    ~ShellWindow() override;
     ShellWindow(const ShellWindow&) = delete;
     ShellWindow& operator=(const ShellWindow&) = delete;
 
@@ -36,26 +38,27 @@ public:
 
     PageView& mainView() { return *views_.front(); }
     const std::vector<std::unique_ptr<PageView>>& views() const { return views_; }
-    void addChildView(std::unique_ptr<PageView> view, const bridge::ChildWebviewOptions& placement);
-    bool setChildSize(std::string_view label, bridge::Size physical);
-    bool removeChildView(std::string_view label);
+    shell::NativeWebview& ownWebview() override { return mainView(); }
+    shell::NativeWebview& addChildWebview(const std::string& label, const bridge::ChildWebviewOptions& placement,
+                                          bool devtools) override;
+    void setChildWebviewSize(std::string_view label, bridge::Size physical) override;
+    void removeChildWebview(std::string_view label) override;
 
-    void show();
+    void show() override;
     // The window's own webview shows a front-end page (the window as configured) or a remote page,
     // which gets the system frame, an opaque background and the page's origin as its title, so
     // that the player can see, move and close the window and knows which site it shows.
-    void showFrontEndPage(bool frontEndPage);
+    void showFrontEndPage(bool frontEndPage) override;
     // Focus rule: only a visible, not minimized window that is not already active is focused.
-    void focusIfVisible(std::string_view activationToken = {});
+    void focusIfVisible(std::string_view activationToken) override;
     // The window's own page keeps crashing: the window gets its system frame and shows a native
     // notice over its pages, whose close button makes the same close request as the title bar.
-    void showCrashNotice(std::string_view productName);
-    // A close request, as from the title bar: subscribers decide, otherwise the window goes.
+    void showCrashNotice(std::string_view productName) override;
+    // A close request, as from the title bar: the shell decides whether the window goes.
     void requestClose();
-    void destroy();
+    void destroy() override;
 
-    // A window operation (operations::isWindowOperation) on this window.
-    bridge::OperationResult operation(operations::Operation op);
+    bridge::OperationResult operation(operations::Operation op) override;
 
     // Device pixels per CSS pixel of the window's pages: the display's scale times the zoom.
     double scaleFactor() const;
@@ -91,8 +94,6 @@ private:
     // Gives each child webview exactly its box, scaled by the window's zoom.
     static gboolean onChildPosition(GtkOverlay*, GtkWidget* widget, GdkRectangle* allocation, ShellWindow* self);
 
-    // Sends "window:close-requested" when a page subscribed to it; false when none did.
-    bool offerCloseToSubscribers();
     bool startDragging();
     bool isMinimized() const;
     void setMinimizedUnreported(bool minimized);
@@ -103,7 +104,7 @@ private:
     void updateMainViewCover();
     bool isMaximized() const;
 
-    GtkShell& shell_;
+    GtkPlatformDelegate& delegate_;
     config::WindowSettings settings_;
     GtkWindow* window_ = nullptr;
     GtkOverlay* overlay_ = nullptr;

@@ -8,7 +8,7 @@
 #include "config/front_end_origin.hpp"
 #include "platform/gtk/asset_scheme.hpp"
 #include "platform/gtk/download_guard.hpp"
-#include "platform/gtk/gtk_shell.hpp"
+#include "platform/gtk/gtk_platform_delegate.hpp"
 #include "platform/gtk/page_view.hpp"
 #include "platform/posix/file_mask.hpp"
 #include "platform/posix/private_folder.hpp"
@@ -17,32 +17,29 @@ namespace hxqd::platform::gtk {
 namespace {
 
 std::string userFolder(const char* base, const std::string& identifier, const char* sub = nullptr) {
-    gchar* path = g_build_filename(base, identifier.c_str(), sub, nullptr);
-    std::string result = path;
-    g_free(path);
-    return result;
+    g_autofree gchar* path = g_build_filename(base, identifier.c_str(), sub, nullptr);
+    return path;
 }
 
 // What the WebDriver hooks need; lives as long as the process.
 struct AutomationHooks {
     WebContextOptions options;
-    GtkShell* shell;
+    GtkPlatformDelegate* delegate;
 };
 
-WebKitWebView* onAutomationCreateWebView(WebKitAutomationSession*, GtkShell* shell) {
-    return shell->launcherViewForAutomation();
+WebKitWebView* onAutomationCreateWebView(WebKitAutomationSession*, GtkPlatformDelegate* delegate) {
+    return delegate->viewForAutomation();
 }
 
 void onAutomationStarted(WebKitWebContext*, WebKitAutomationSession* session, AutomationHooks* hooks) {
-    WebKitApplicationInfo* info = webkit_application_info_new();
+    g_autoptr(WebKitApplicationInfo) info = webkit_application_info_new();
     webkit_application_info_set_name(info, hooks->options.applicationName.c_str());
     unsigned major = 0, minor = 0, micro = 0;
     std::sscanf(hooks->options.version.c_str(), "%u.%u.%u", &major, &minor, &micro);
     webkit_application_info_set_version(info, static_cast<guint64>(major), static_cast<guint64>(minor),
                                         static_cast<guint64>(micro));
     webkit_automation_session_set_application_info(session, info);
-    webkit_application_info_unref(info);
-    g_signal_connect(session, "create-web-view", G_CALLBACK(onAutomationCreateWebView), hooks->shell);
+    g_signal_connect(session, "create-web-view", G_CALLBACK(onAutomationCreateWebView), hooks->delegate);
 }
 
 bool openDownloadInBrowser(WebKitWebView* view, const std::string& address, gpointer) {
@@ -52,7 +49,8 @@ bool openDownloadInBrowser(WebKitWebView* view, const std::string& address, gpoi
 
 }  // namespace
 
-WebKitWebContext* makeWebContext(const WebContextOptions& options, const assets::AssetTable& assets, GtkShell& shell) {
+WebKitWebContext* makeWebContext(const WebContextOptions& options, const assets::AssetTable& assets,
+                                 GtkPlatformDelegate& delegate) {
     // Cookies and local storage of the front end's origin outlive the process in
     // $XDG_DATA_HOME/<identifier>.
     const std::string dataFolder = userFolder(g_get_user_data_dir(), options.identifier);
@@ -62,7 +60,7 @@ WebKitWebContext* makeWebContext(const WebContextOptions& options, const assets:
     restrictNewFilesToUser();
     std::string problem = makePrivateFolder(dataFolder);
     if (problem.empty()) problem = makePrivateFolder(cacheFolder);
-    WebKitWebsiteDataManager* data = nullptr;
+    g_autoptr(WebKitWebsiteDataManager) data = nullptr;
     if (problem.empty()) {
         data = webkit_website_data_manager_new("base-data-directory", dataFolder.c_str(), "base-cache-directory",
                                                cacheFolder.c_str(), nullptr);
@@ -86,7 +84,6 @@ WebKitWebContext* makeWebContext(const WebContextOptions& options, const assets:
     webkit_cookie_manager_set_accept_policy(cookies, WEBKIT_COOKIE_POLICY_ACCEPT_ALWAYS);
 
     WebKitWebContext* context = webkit_web_context_new_with_website_data_manager(data);
-    g_object_unref(data);
     webkit_web_context_set_sandbox_enabled(context, TRUE);
 
     // Secure and CORS-enabled, but not "local": a local scheme breaks same-origin fetches.
@@ -99,7 +96,7 @@ WebKitWebContext* makeWebContext(const WebContextOptions& options, const assets:
 
     if (build::kAutomation) {
         webkit_web_context_set_automation_allowed(context, TRUE);
-        auto* hooks = new AutomationHooks{options, &shell};
+        auto* hooks = new AutomationHooks{options, &delegate};
         g_signal_connect(context, "automation-started", G_CALLBACK(onAutomationStarted), hooks);
     }
     return context;

@@ -11,7 +11,7 @@
 
 namespace hxqd::platform::gtk {
 
-class GtkShell;
+class GtkPlatformDelegate;
 
 struct WebContextOptions {
     std::string identifier;       // names the per-user data folder
@@ -19,6 +19,8 @@ struct WebContextOptions {
     std::string version;
 };
 
-WebKitWebContext* makeWebContext(const WebContextOptions& options, const assets::AssetTable& assets, GtkShell& shell);
+// A new context (the caller's reference).
+WebKitWebContext* makeWebContext(const WebContextOptions& options, const assets::AssetTable& assets,
+                                 GtkPlatformDelegate& delegate);
 
 }  // namespace hxqd::platform::gtk
