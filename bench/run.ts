@@ -266,7 +266,7 @@ function figures(rounds: Round[]): Figure[] {
       values: rounds.map((r) => r.gameWindow.idleShare / r.referencePage.idleShare),
       atMost: 1.15,
       digits: 2,
-      context: `game window ${m(rounds.map((r) => 100 * r.gameWindow.idleShare), 2)} % of one core, bare webview showing the same page (1440 × 700, media allowed to start) ${m(rounds.map((r) => 100 * r.referencePage.idleShare), 2)} %`,
+      context: `game window ${m(rounds.map((r) => 100 * r.gameWindow.idleShare), 2)} % of one core, bare webview showing the same page (1440 × 700, media allowed to start; the page plays nothing) ${m(rounds.map((r) => 100 * r.referencePage.idleShare), 2)} %`,
     },
     {
       name: 'memory (PSS), game window on the stand-in game page',
@@ -327,6 +327,9 @@ async function main(): Promise<void> {
   const sim = await startSimulator(process.env.HXQD_E2E_ISOLATED === '1' ? { lockFile: ownLock } : {});
   const rounds: Round[] = [];
   try {
+    // The stand-in game page without its opening tone: a still page, as the idle figures need
+    // (a running audio context renders all the time, in the reference as in the program).
+    await sim.setGameSound(false);
     // One start of each first, not counted: the file cache then holds both as on a machine where
     // they have run before.
     await measureWarmUp(sim);

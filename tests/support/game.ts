@@ -32,7 +32,7 @@ export function isGamePage(sim: Simulator, address: string): boolean {
 /** What the stand-in game page found out about its webview (tools/platform-sim/pages/game-checks.ts). */
 export interface GameProbe {
   loadedAt: string;
-  sound: { atStart?: string; later?: string; clock?: number; error?: string };
+  sound: { atStart?: string; later?: string; clock?: number; error?: string; off?: boolean };
   canPlay: Record<string, string>;
   keys: string[];
   focus: { atLoad: boolean; events: string[] };

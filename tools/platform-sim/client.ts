@@ -46,6 +46,8 @@ export interface Simulator {
   /** Turns the portal's login page hostile: it rewrites its own address to a way back to `target` and keeps trying to go there. */
   hijackPortal(target: string): Promise<void>;
   createAccount(username: string, password: string): Promise<{ user_id: string; username: string }>;
+  /** Whether the stand-in game page plays its opening sound (until the next reset); without it, it is a still page. */
+  setGameSound(on: boolean): Promise<void>;
   /** Recorded requests, oldest first; `since` keeps only those after that sequence number. */
   requests(filter?: { host?: string; method?: string; path?: string; since?: number }): Promise<RecordedRequest[]>;
   stop(): Promise<void>;
@@ -181,6 +183,7 @@ export async function startSimulator(options: StartSimulatorOptions = {}): Promi
     markRisky: async (username) => void (await call('POST', '/risky', { username })),
     hijackPortal: async (target) => void (await call('POST', '/portal-hijack', { target })),
     createAccount: async (username, password) => (await call('POST', '/accounts', { username, password })) as { user_id: string; username: string },
+    setGameSound: async (on) => void (await call('POST', '/game-sound', { on })),
     requests: async (filter = {}) =>
       ((await call('GET', `/requests?since=${filter.since ?? 0}`)) as RecordedRequest[]).filter(
         (r) =>

@@ -16,7 +16,7 @@ import { adRouter, type AdHostState } from './hosts/ad';
 import { pictureRouter } from './hosts/picture';
 import { appRouter, portalRouter, type PortalHostState } from './hosts/portal';
 import { providerRouter } from './hosts/provider';
-import { setVisitCookie, webRouter } from './hosts/web';
+import { setVisitCookie, webRouter, type WebHostState } from './hosts/web';
 import { controlEndpoint, resolveEndpoints, SERVICE_ROLES, type Endpoint, type ServiceEndpoints, type ServiceRole } from './ports';
 import { FaultRules } from './state/faults';
 import { RequestRecorder } from './state/recorder';
@@ -90,6 +90,7 @@ export async function startPlatformSim(options: SimOptions): Promise<RunningSim>
   const cors = new CorsPolicy(options.allowOrigins ?? []);
   const adState: AdHostState = { landedReply: {} };
   const portalState: PortalHostState = {};
+  const webState: WebHostState = { gameSound: true };
   const providers = providerNames(settings);
 
   const routers: Record<ServiceRole, Router> = {
@@ -97,6 +98,7 @@ export async function startPlatformSim(options: SimOptions): Promise<RunningSim>
       pictureOrigin: endpoints.picture.origin,
       serviceChatPath: new URL(settings.serviceChatUrl).pathname,
       mediaFolder: options.dataDir,
+      state: webState,
     }),
     picture: pictureRouter(new URL(settings.pageLogo).pathname),
     ad: adRouter(adState),
@@ -145,7 +147,7 @@ export async function startPlatformSim(options: SimOptions): Promise<RunningSim>
       hostServers.set(role, server);
       await listen(server, endpoints[role]);
     }
-    const controlServer = createServer(guarded('control', createControlHandler({ token, recorder, faults, adState, portalState, accounts, ports })));
+    const controlServer = createServer(guarded('control', createControlHandler({ token, recorder, faults, adState, portalState, webState, accounts, ports })));
     servers.push(controlServer);
     await listen(controlServer, control);
   } catch (e) {

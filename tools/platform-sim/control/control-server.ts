@@ -9,6 +9,7 @@ import { FaultRuleError, parseFaultRule, type FaultRules } from '../state/faults
 import type { RequestRecorder } from '../state/recorder';
 import type { AdHostState } from '../hosts/ad';
 import type { PortalHostState } from '../hosts/portal';
+import type { WebHostState } from '../hosts/web';
 import { SERVICE_ROLES, type ServiceRole } from '../ports';
 
 export const TOKEN_HEADER = 'x-sim-token';
@@ -25,6 +26,7 @@ export interface ControlDeps {
   faults: FaultRules;
   adState: AdHostState;
   portalState: PortalHostState;
+  webState: WebHostState;
   accounts: AccountService;
   ports: PortSwitch;
 }
@@ -89,6 +91,7 @@ export function createControlHandler(deps: ControlDeps): (req: IncomingMessage, 
           deps.faults.clear();
           deps.adState.landedReply = {};
           delete deps.portalState.hijackTo;
+          deps.webState.gameSound = true;
           deps.accounts.reset(wipeAccounts);
           await deps.ports.reopenAll();
           return reply(res, 200, { ok: true, wipedAccounts: wipeAccounts });
@@ -112,6 +115,10 @@ export function createControlHandler(deps: ControlDeps): (req: IncomingMessage, 
           deps.portalState.hijackTo = target;
           return reply(res, 200, { ok: true });
         }
+        case 'POST /game-sound':
+          if (typeof body.on !== 'boolean') throw new ControlInputError('on must be true or false');
+          deps.webState.gameSound = body.on;
+          return reply(res, 200, { ok: true });
         case 'POST /risky':
           deps.accounts.markRisky(requireString(body, 'username'));
           return reply(res, 200, { ok: true });

@@ -14,12 +14,19 @@ export const CLIENT_DOWNLOAD_NAME = 'lichuan-client.zip';
 export const CLIENT_DOWNLOAD_BODY = 'PK lichuan client (stand-in)';
 const MAX_PAGE_SIZE = 100;
 
+/** What the control port changes on the web host. */
+export interface WebHostState {
+  /** Whether the stand-in game page plays its opening sound (by default); without it, it is a still page. */
+  gameSound: boolean;
+}
+
 export interface WebHostOptions {
   pictureOrigin: string;
   /** Path of the customer-service chat page on this host (from the settings file). */
   serviceChatPath: string;
   /** Where the stand-in game's opening clip is made and kept. */
   mediaFolder: string;
+  state: WebHostState;
 }
 
 /** Sets the visit cookie once per browser, so tests can see cookies travel with later requests. */
@@ -65,7 +72,7 @@ export function webRouter(options: WebHostOptions): Router {
     sendEnvelope(ctx, { list, pagination: { total: all.length, page, pageSize } });
   });
 
-  router.get('/gamerun', (ctx) => sendHtml(ctx, 200, gameRunPage(ctx.query)));
+  router.get('/gamerun', (ctx) => sendHtml(ctx, 200, gameRunPage(ctx.query, { sound: options.state.gameSound })));
   // The game's "download the client" link: an attachment, which the program never saves itself.
   router.get(CLIENT_DOWNLOAD_PATH, (ctx) => {
     ctx.res.setHeader('Content-Disposition', `attachment; filename="${CLIENT_DOWNLOAD_NAME}"`);

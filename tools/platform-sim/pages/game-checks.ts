@@ -2,7 +2,8 @@
 // the game starts, its media formats, the keyboard, the right mouse button, fullscreen. Every
 // finding goes into `window.gameProbe` (read by the tests) and onto the page (seen in pictures).
 // The page starts nothing that reaches the network by itself: the clip loads only when asked, and
-// each key the game gets is reported to KEYS_PATH.
+// each key the game gets is reported to KEYS_PATH. Served without its opening sound it is a still
+// page: nothing then runs in it until the player acts (the idle benchmark measures it so).
 import { html, Markup } from './layout';
 
 /** Media types a web game uses, by what they are. */
@@ -40,7 +41,11 @@ const SCRIPT = `
   function show(id, text) { var el = document.getElementById(id); if (el) el.textContent = text; }
 
   // Sound: the game makes its audio context as it starts and plays a (very quiet) tone at once.
-  try {
+  // Without it no audio context is made at all: a running one renders silence all the time.
+  if (!${'${SOUND}'}) {
+    probe.sound.off = true;
+    show('sound', 'off');
+  } else try {
     var audio = new (window.AudioContext || window.webkitAudioContext)();
     var tone = audio.createOscillator();
     var gain = audio.createGain();
@@ -131,10 +136,13 @@ const SCRIPT = `
 })();
 `;
 
-/** The checks panel with its script; `stage` is the page's own stage number (from its query). */
-export function gameChecks(stage: string): Markup {
+/**
+ * The checks panel with its script; `stage` is the page's own stage number (from its query);
+ * `sound`: whether the game plays its opening tone (and makes its audio context) as it starts.
+ */
+export function gameChecks(stage: string, { sound }: { sound: boolean }): Markup {
   const script = SCRIPT.replace('${TYPES}', JSON.stringify(MEDIA_TYPES)).replace('${CLIP}', JSON.stringify(CLIP_PATH))
-    .replace('${KEYS}', JSON.stringify(KEYS_PATH));
+    .replace('${KEYS}', JSON.stringify(KEYS_PATH)).replace('${SOUND}', JSON.stringify(sound));
   return html`<style>
   #checks { position: fixed; top: 12px; right: 12px; width: 320px; margin: 0; font-size: 12px; line-height: 1.5; }
   #checks p { margin: 4px 0; }

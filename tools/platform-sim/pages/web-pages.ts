@@ -5,9 +5,10 @@ import { html, page } from './layout';
 
 /**
  * Stand-in game page: shows who it was started for and every entry of its query, in order, and
- * runs the checks of what a web game asks of its webview (see game-checks.ts).
+ * runs the checks of what a web game asks of its webview (see game-checks.ts), with its opening
+ * sound or without it (a still page).
  */
-export function gameRunPage(query: URLSearchParams): string {
+export function gameRunPage(query: URLSearchParams, options: { sound: boolean }): string {
   const entries = [...query].map(([key, value]) => html`<li><code class="key">${key}</code> = <code class="value">${value}</code></li>`);
   return page(
     `${GAME_NAME} - 游戏中`,
@@ -21,7 +22,7 @@ export function gameRunPage(query: URLSearchParams): string {
   <h2>启动参数</h2>
   <ul class="plain" id="query">${entries}</ul>
 </main>
-${gameChecks(query.get('stage') ?? '1')}`,
+${gameChecks(query.get('stage') ?? '1', options)}`,
   );
 }
 
