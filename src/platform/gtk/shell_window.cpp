@@ -105,6 +105,10 @@ ShellWindow::ShellWindow(GtkPlatformDelegate& delegate, const config::WindowSett
 
 ShellWindow::~ShellWindow() {
     if (coverCheck_ != 0) g_source_remove(coverCheck_);
+    if (frozenSurface_ != nullptr) {
+        if (!destroyed_) gdk_window_thaw_updates(frozenSurface_);
+        g_object_unref(frozenSurface_);
+    }
     g_signal_handlers_disconnect_by_data(window_, this);
     g_signal_handlers_disconnect_by_data(overlay_, this);
     for (auto& view : views_) g_signal_handlers_disconnect_by_data(view->widget(), this);
@@ -241,8 +245,8 @@ OperationResult ShellWindow::operation(operations::Operation op) {
             gtk_widget_show_all(widget);
             return done();
         case WindowHide:
-            // Shown again, it is a new window for the compositor. Told before the hide, so that the
-            // webviews' pages end up hidden by it, not visible by the end of the minimise.
+            // Shown again, it is a new window for the compositor: its content goes back in first,
+            // and the hide then hides the webviews' pages.
             setMinimizedUnreported(false);
             gtk_widget_hide(widget);
             return done();
@@ -370,19 +374,27 @@ void ShellWindow::onActiveChanged(GtkWindow* window, GParamSpec*, ShellWindow* s
 void ShellWindow::setMinimizedUnreported(bool minimized) {
     if (minimizedUnreported_ == minimized) return;
     minimizedUnreported_ = minimized;
-    // WebKit takes a page's visibility from its window's minimised state as GDK reports it: a
-    // minimise GDK never hears of is reported to the window's webviews (and to this object)
-    // as GDK would, so that their pages go hidden, and stop drawing and animating, until it ends.
+    // WebKit counts a page as seen while its view is mapped in a window that is on a monitor and
+    // that GDK does not report minimised; it checks again on every configure of the window. A
+    // minimise GDK never hears of is told to the webviews by taking the window's content out of
+    // the window (unmapped, its pages are hidden: no drawing, no animation, no timers of theirs
+    // that wait for a visible page) until the window is seen again. Meanwhile the window draws
+    // nothing: the compositor keeps its last picture, which it shows again on restore, rather
+    // than the empty window that the content's absence would draw.
     GdkWindow* surface = gtk_widget_get_window(GTK_WIDGET(window_));
-    if (surface == nullptr) return;
-    g_autoptr(GdkEvent) event = gdk_event_new(GDK_WINDOW_STATE);
-    event->window_state.window = GDK_WINDOW(g_object_ref(surface));
-    event->window_state.send_event = TRUE;
-    event->window_state.changed_mask = GDK_WINDOW_STATE_ICONIFIED;
-    event->window_state.new_window_state =
-        minimized ? GdkWindowState(state_ | GDK_WINDOW_STATE_ICONIFIED) : GdkWindowState(state_ & ~GDK_WINDOW_STATE_ICONIFIED);
-    gboolean handled = FALSE;
-    g_signal_emit_by_name(window_, "window-state-event", event, &handled);
+    if (minimized) {
+        if (surface != nullptr) {
+            gdk_window_freeze_updates(surface);
+            frozenSurface_ = GDK_WINDOW(g_object_ref(surface));
+        }
+        gtk_widget_set_child_visible(GTK_WIDGET(overlay_), FALSE);
+    } else {
+        gtk_widget_set_child_visible(GTK_WIDGET(overlay_), TRUE);
+        if (frozenSurface_ != nullptr) {
+            gdk_window_thaw_updates(frozenSurface_);
+            g_clear_object(&frozenSurface_);
+        }
+    }
 }
 
 void ShellWindow::watchPointer(GtkWidget* view) {

@@ -112,8 +112,10 @@ private:
     GdkWindowState state_ = GdkWindowState(0);
     // Wayland compositors never tell a client that its window is minimized, so GDK never reports
     // it there: the window counts as minimized from the program's own request until it has the
-    // keyboard focus again (the player brought it back) or is hidden.
+    // keyboard focus again (the player brought it back) or is hidden. Meanwhile its content is
+    // out of the window and its surface's drawing held (setMinimizedUnreported).
     bool minimizedUnreported_ = false;
+    GdkWindow* frozenSurface_ = nullptr;
     std::optional<bridge::Size> lastReportedSize_;
     windowing::Size designed_;
     windowing::Fit fit_;

@@ -1,5 +1,8 @@
 // The automation build on the Wayland desktop: started under WebKitWebDriver (as in
 // tests/support/program.ts) in a fresh profile that reaches the compositor.
+import { rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
 import { afterAll, afterEach, beforeAll } from 'vitest';
 import { startSimulator, type Simulator } from '../../../tools/platform-sim/client.ts';
 import { LAUNCHER_LABEL } from '../../support/launcher.ts';
@@ -59,11 +62,18 @@ export function useWaylandSuite(): WaylandSuite {
   let profile: Profile | undefined;
   let player: Player | undefined;
   let log: ProtocolLog | undefined;
+  // In a network namespace of its own (tests/support/isolated.sh, as tools/test.sh runs these
+  // suites) the simulator's ports are this run's alone: it need not queue behind other suites for
+  // the machine-wide lock.
+  const ownLock = join(tmpdir(), `hxqd-wayland-sim-${process.pid}.lock`);
   beforeAll(async () => {
     requireWayland();
-    sim = await startSimulator();
+    sim = await startSimulator(process.env.HXQD_E2E_ISOLATED === '1' ? { lockFile: ownLock } : {});
   });
-  afterAll(() => sim?.stop());
+  afterAll(async () => {
+    await sim?.stop();
+    rmSync(ownLock, { force: true });
+  });
   afterEach(async () => {
     log?.stop();
     await player?.run.stop();

@@ -94,6 +94,15 @@ export async function screenshot(name: string): Promise<string> {
   }
 }
 
+/** A box of a picture as raw RGB bytes, row by row. */
+export async function region(picture: string, box: Box): Promise<Buffer> {
+  const { stdout } = await exec('convert', [picture, '-crop', `${box.width}x${box.height}+${box.x}+${box.y}`, '+repage', '-depth', '8', 'rgb:-'], {
+    encoding: 'buffer',
+    maxBuffer: 16 * 1024 * 1024,
+  });
+  return stdout;
+}
+
 /** Colours of points of a picture, each as "r,g,b". */
 export async function pixels(picture: string, points: { x: number; y: number }[]): Promise<string[]> {
   const format = points.map(({ x, y }) => `%[fx:int(255*p{${x},${y}}.r)],%[fx:int(255*p{${x},${y}}.g)],%[fx:int(255*p{${x},${y}}.b)]`);
