@@ -430,9 +430,19 @@ windowing::FrameExtents ShellWindow::frameExtents() const {
     if (!gtk_window_get_decorated(window_)) return {};
     GtkWidget* widget = GTK_WIDGET(window_);
     if (displayIsWayland()) {
-        // GTK draws the frame inside the window; its shadow lies outside the window's size.
+        // GTK draws the frame inside the window's surface: the title bar, and round it the shadow,
+        // which the compositor places with the rest (weston puts a surface wider than the output
+        // at its left edge, so a window whose shadow did not fit had its close button off the screen).
         if (!gtk_widget_get_realized(widget)) return measuredFrame.value_or(kUsualFrame);
-        const windowing::FrameExtents frame{0, 0, clientSideTitleHeight(window_, GTK_WIDGET(overlay_)), 0};
+        // Both allocations come from the same layout pass: the window's is the whole surface.
+        GtkAllocation whole, content;
+        gtk_widget_get_allocation(widget, &whole);
+        gtk_widget_get_allocation(GTK_WIDGET(overlay_), &content);
+        windowing::FrameExtents frame{content.x - whole.x, whole.x + whole.width - content.x - content.width,
+                                      content.y - whole.y, whole.y + whole.height - content.y - content.height};
+        if (frame.left < 0 || frame.right < 0 || frame.top < 0 || frame.bottom < 0 || whole.width <= 1) {
+            frame = {0, 0, clientSideTitleHeight(window_, GTK_WIDGET(overlay_)), 0};
+        }
         measuredFrame = frame;
         return frame;
     }
