@@ -4,28 +4,24 @@
 // launcher's layout points (CSS pixels, as in tests/desktop/views-windows.test.ts) times two. The
 // artwork is drawn sharp: a picture on the screen keeps the edges of its drawing rendered at twice
 // its shown size, which a 1x picture enlarged by the webview does not.
-import { execFile } from 'node:child_process';
 import { join } from 'node:path';
-import { promisify } from 'node:util';
 import { afterAll, beforeAll, describe, expect, test } from 'vitest';
 import { repoRoot } from '../../tools/settings.ts';
 import {
-  ACCOUNT_FIELD,
   FRAME_TOP_EDGE,
   GAME_PAGE_COLOUR,
-  PASSWORD_FIELD,
   START_PICTURE,
   screenPixel,
+  signInAt,
   startLauncherRun,
   type LauncherRun,
   type Rect,
 } from '../support/launcherOnScreen.ts';
 import { waitFor } from '../support/wait.ts';
-import { clickAt, requireDisplay } from '../support/x11.ts';
+import { requireDisplay } from '../support/x11.ts';
 import { screenshot, windowSized } from '../desktop/support/shell.ts';
 import { drawnAt, drawnAtHalfAndEnlarged, edgeEnergy, placeOf, screenRegion } from './support/sharpness.ts';
 
-const exec = promisify(execFile);
 const SCALE = 2;
 // The start picture: 290 CSS pixels wide at x 490, its height following the drawing's proportions;
 // its top follows the form above it, so the test looks for it near START_PICTURE.
@@ -102,15 +98,7 @@ describe('at scale 2', () => {
   });
 
   test('the game window is 2880 x 1400 and its child webview covers all of it', async () => {
-    const type = async (point: { x: number; y: number }, text: string) => {
-      const { x, y } = at(point);
-      await clickAt(x, y);
-      await exec('xdotool', ['type', '--delay', '30', text]);
-    };
-    await type(ACCOUNT_FIELD, `hidpi${Date.now().toString(36)}`);
-    await type(PASSWORD_FIELD, 'secret123');
-    const start = at(START_PICTURE);
-    await clickAt(start.x, start.y);
+    await signInAt(at, `hidpi${Date.now().toString(36)}`);
 
     const game = await windowSized(run.shell, 2880, 1400);
     for (const corner of [

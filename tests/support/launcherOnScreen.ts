@@ -116,16 +116,48 @@ export async function screenPixels(rect: Rect): Promise<number[][]> {
   return pixels;
 }
 
+/** How many pixels of two same-sized pictures differ. */
+function differing(one: number[][], other: number[][]): number {
+  return one.filter((pixel, i) => pixel.join(',') !== other[i].join(',')).length;
+}
+
+/**
+ * Clicks a text field and types into it, then waits until the typed text is drawn and has stopped
+ * changing: the webview takes keys through its input method, which may hand them over after a click
+ * that came later, so the next click waits for this field's text.
+ */
+async function typeInto(toScreen: (point: Point) => Point, field: Point, text: string): Promise<void> {
+  const from = toScreen({ x: field.x - 90, y: field.y - 9 });
+  const to = toScreen({ x: field.x + 90, y: field.y + 9 });
+  const region = { x: Math.round(from.x), y: Math.round(from.y), width: Math.round(to.x - from.x), height: Math.round(to.y - from.y) };
+  const at = toScreen(field);
+  await clickAt(Math.round(at.x), Math.round(at.y));
+  const before = await screenPixels(region);
+  await exec('xdotool', ['type', '--delay', '30', text]);
+  // A blinking caret changes a few pixels; typed text changes many.
+  const few = region.height * 3;
+  let last = before;
+  await waitFor(
+    `the text typed at (${Math.round(at.x)}, ${Math.round(at.y)})`,
+    async () => {
+      await sleep(400);
+      const now = await screenPixels(region);
+      const settled = differing(now, before) > few && differing(now, last) <= few;
+      last = now;
+      return settled ? true : undefined;
+    },
+    { timeoutMs: 20_000, intervalMs: 0 },
+  );
+}
+
 /** Types the account and the password into the launcher's form and presses the start picture; `toScreen` maps layout points. */
 export async function signInAt(toScreen: (point: Point) => Point, account: string, options: { remember?: boolean } = {}): Promise<void> {
   const click = async (point: Point) => {
     const at = toScreen(point);
     await clickAt(Math.round(at.x), Math.round(at.y));
   };
-  await click(ACCOUNT_FIELD);
-  await exec('xdotool', ['type', '--delay', '30', account]);
-  await click(PASSWORD_FIELD);
-  await exec('xdotool', ['type', '--delay', '30', 'secret123']);
+  await typeInto(toScreen, ACCOUNT_FIELD, account);
+  await typeInto(toScreen, PASSWORD_FIELD, 'secret123');
   if (options.remember) await click(REMEMBER_BOX);
   await click(START_PICTURE);
 }
