@@ -106,6 +106,7 @@ ShellWindow::ShellWindow(GtkShell& shell, const config::WindowSettings& settings
 
 ShellWindow::~ShellWindow() {
     if (coverCheck_ != 0) g_source_remove(coverCheck_);
+    if (sizeCheck_ != 0) g_source_remove(sizeCheck_);
     g_signal_handlers_disconnect_by_data(window_, this);
     g_signal_handlers_disconnect_by_data(overlay_, this);
     for (auto& view : views_) g_signal_handlers_disconnect_by_data(view->widget(), this);
@@ -494,6 +495,38 @@ void ShellWindow::applyFit(const windowing::Fit& fit) {
     gtk_window_resize(window_, fit.content.width, fit.content.height);
     for (auto& view : views_) view->setZoom(fit.zoom);
     gtk_widget_queue_resize(GTK_WIDGET(overlay_));  // the child boxes scale with the zoom
+    if (gtk_widget_get_mapped(GTK_WIDGET(window_)) && !displayIsWayland()) {
+        sizeChecksLeft_ = 3;
+        scheduleSizeCheck();
+    }
+}
+
+// GTK drops a shown window's resize request when the window manager moves the window at the same
+// time (as openbox does when a panel grows under it): the window would keep its old size, partly
+// outside the smaller area. Checked a little later, the request is made again, and the window
+// brought into its area.
+void ShellWindow::scheduleSizeCheck() {
+    if (sizeCheck_ != 0) g_source_remove(sizeCheck_);
+    constexpr guint kSettleMs = 400;
+    sizeCheck_ = g_timeout_add(
+        kSettleMs,
+        [](gpointer data) {
+            auto* self = static_cast<ShellWindow*>(data);
+            self->sizeCheck_ = 0;
+            GdkWindow* surface = gtk_widget_get_window(GTK_WIDGET(self->window_));
+            if (self->destroyed_ || surface == nullptr || !gtk_widget_get_mapped(GTK_WIDGET(self->window_))) {
+                return G_SOURCE_REMOVE;
+            }
+            if ((self->state_ & (GDK_WINDOW_STATE_FULLSCREEN | GDK_WINDOW_STATE_MAXIMIZED)) != 0) return G_SOURCE_REMOVE;
+            const windowing::Size shown{gdk_window_get_width(surface), gdk_window_get_height(surface)};
+            if (shown == self->fit_.content || self->sizeChecksLeft_-- <= 0) return G_SOURCE_REMOVE;
+            gtk_window_resize(self->window_, self->fit_.content.width, self->fit_.content.height);
+            gtk_widget_queue_resize(GTK_WIDGET(self->overlay_));
+            self->fitTo(monitorOfWindow(self->window_), Placing::KeepInside);
+            self->scheduleSizeCheck();
+            return G_SOURCE_REMOVE;
+        },
+        this);
 }
 
 gboolean ShellWindow::onChildPosition(GtkOverlay*, GtkWidget* widget, GdkRectangle* allocation, ShellWindow* self) {
