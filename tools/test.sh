@@ -32,11 +32,13 @@ for project in unit sim browser desktop hidpi screens focus package e2e a11y; do
   esac
   "${desktop[@]}" tools/with-desktop.sh "${isolate[@]}" npx vitest run --project "$project" --passWithNoTests --reporter=default --reporter=json --outputFile="test-artifacts/vitest-$project.json" || status=1
 done
-# The windows under Wayland: headless weston, and weston on its X11 back end for a seat (pointer, keyboard).
-for project in wayland wayland-seat; do
-  backend=headless
+# The windows under Wayland: headless weston (also with a small output), and weston on its X11 back
+# end for a seat (pointer, keyboard).
+for project in wayland wayland-small wayland-seat; do
+  backend=headless size=1920x1080
   [ "$project" = wayland-seat ] && backend=x11
-  HXQD_WESTON_BACKEND="$backend" tools/with-wayland.sh tests/support/isolated.sh npx vitest run --project "$project" --reporter=default --reporter=json --outputFile="test-artifacts/vitest-$project.json" || status=1
+  [ "$project" = wayland-small ] && size=1280x720
+  HXQD_WESTON_BACKEND="$backend" HXQD_WESTON_SIZE="$size" tools/with-wayland.sh tests/support/isolated.sh npx vitest run --project "$project" --reporter=default --reporter=json --outputFile="test-artifacts/vitest-$project.json" || status=1
 done
 node tools/test-summary.mjs test-artifacts/vitest-*.json || status=1
 exit "$status"

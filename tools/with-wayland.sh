@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs a command inside a private Wayland compositor: Debian's weston with its desktop shell,
-# software rendering (pixman) on the headless back end and one 1920 x 1080 output. The debug
+# software rendering (pixman) on the headless back end and one output, 1920 x 1080 unless
+# HXQD_WESTON_SIZE says otherwise (WIDTHxHEIGHT, e.g. 1280x720 for a small laptop's). The debug
 # protocol is on, so that weston-screenshooter takes pictures and weston-debug reads the scene
 # graph (where every window is, and whether it is opaque) and the protocol log.
 #
@@ -47,16 +48,19 @@ startup-animation=none
 focus-animation=none
 EOF
 
-backend=(--backend=headless-backend.so --use-pixman --width=1920 --height=1080)
+size="${HXQD_WESTON_SIZE:-1920x1080}"
+[[ "$size" =~ ^([0-9]+)x([0-9]+)$ ]] || { echo "with-wayland.sh: HXQD_WESTON_SIZE must be WIDTHxHEIGHT, not '$size'" >&2; exit 2; }
+width="${BASH_REMATCH[1]}" height="${BASH_REMATCH[2]}"
+backend=(--backend=headless-backend.so --use-pixman --width="$width" --height="$height")
 if [ "${HXQD_WESTON_BACKEND:-headless}" = x11 ]; then
   # Xvfb picks a free display number and prints it once it accepts connections.
-  Xvfb -displayfd 1 -screen 0 1920x1080x24 -nolisten tcp >"$runtime/x-display" 2>/dev/null &
+  Xvfb -displayfd 1 -screen 0 "${width}x${height}x24" -nolisten tcp >"$runtime/x-display" 2>/dev/null &
   pids+=($!)
   for _ in $(seq 100); do [ -s "$runtime/x-display" ] && break; sleep 0.1; done
   [ -s "$runtime/x-display" ] || { echo "with-wayland.sh: Xvfb did not start" >&2; exit 1; }
   xdisplay=":$(head -n 1 "$runtime/x-display")"
   export HXQD_WESTON_X_DISPLAY="$xdisplay"
-  backend=(--backend=x11-backend.so --use-pixman --width=1920 --height=1080)
+  backend=(--backend=x11-backend.so --use-pixman --width="$width" --height="$height")
 fi
 
 DISPLAY="${xdisplay:-}" XDG_RUNTIME_DIR="$runtime" weston "${backend[@]}" --socket="$name" --debug \

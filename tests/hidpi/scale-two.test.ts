@@ -4,29 +4,25 @@
 // launcher's layout points (CSS pixels, as in tests/desktop/views-windows.test.ts) times two. The
 // artwork is drawn sharp: a picture on the screen keeps the edges of its drawing rendered at twice
 // its shown size, which a 1x picture enlarged by the webview does not.
-import { execFile, type ChildProcess } from 'node:child_process';
-import { mkdtempSync } from 'node:fs';
-import { rm } from 'node:fs/promises';
-import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { promisify } from 'node:util';
 import { afterAll, beforeAll, describe, expect, test } from 'vitest';
-import { loadSettings, repoRoot } from '../../tools/settings.ts';
-import { freshProfile, type Profile } from '../support/program.ts';
+import { repoRoot } from '../../tools/settings.ts';
+import {
+  FRAME_TOP_EDGE,
+  GAME_PAGE_COLOUR,
+  START_PICTURE,
+  screenPixel,
+  signInAt,
+  startLauncherRun,
+  type LauncherRun,
+  type Rect,
+} from '../support/launcherOnScreen.ts';
 import { waitFor } from '../support/wait.ts';
-import { clickAt, clientGeometry, requireDisplay, type Geometry } from '../support/x11.ts';
-import { InstanceScope, screenshot, waitForShellWindow, windowSized, type ShellProcess } from '../desktop/support/shell.ts';
-import { startSimulatorIn } from '../desktop/support/simulator.ts';
-import { drawnAt, drawnAtHalfAndEnlarged, edgeEnergy, placeOf, screenRegion, type Rect } from './support/sharpness.ts';
+import { requireDisplay } from '../support/x11.ts';
+import { screenshot, windowSized } from '../desktop/support/shell.ts';
+import { drawnAt, drawnAtHalfAndEnlarged, edgeEnergy, placeOf, screenRegion } from './support/sharpness.ts';
 
-const exec = promisify(execFile);
-const productName = loadSettings().productName;
 const SCALE = 2;
-const ACCOUNT_FIELD = { x: 675, y: 192 };
-const PASSWORD_FIELD = { x: 675, y: 234 };
-const START_PICTURE = { x: 635, y: 386 };
-const FRAME_TOP_EDGE = { x: 200, y: 60 };
-const GAME_PAGE_COLOUR = '29,20,12';
 // The start picture: 290 CSS pixels wide at x 490, its height following the drawing's proportions;
 // its top follows the form above it, so the test looks for it near START_PICTURE.
 const START_DRAWING = { svg: join(repoRoot, 'tools', 'artwork', 'start.svg'), width: 411, height: 132 };
@@ -40,48 +36,26 @@ const SHARP_ENOUGH = 0.8;
 // Mean grey difference (0-255) under which the drawing is taken as found on the screen.
 const FOUND = 24;
 
-/** One screen pixel as "r,g,b", cropped before encoding: the whole 3840 x 2160 screen is slow to encode. */
-async function screenPixel(x: number, y: number): Promise<string> {
-  const { stdout } = await exec('sh', ['-c', 'import -window root -crop "1x1+$0+$1" +repage -depth 8 txt:- | tail -n 1', String(x), String(y)]);
-  const match = /\((\d+),(\d+),(\d+)/.exec(stdout);
-  if (!match) throw new Error(`no pixel read at (${x}, ${y}): ${stdout}`);
-  return match.slice(1, 4).join(',');
-}
-
 describe('at scale 2', () => {
-  let scope: InstanceScope;
-  let sim: ChildProcess | undefined;
-  let simData: string;
-  let profile: Profile;
-  let shell: ShellProcess;
-  let launcher: Geometry;
+  let run: LauncherRun;
 
   beforeAll(async () => {
     requireDisplay();
-    scope = await InstanceScope.create();
-    simData = mkdtempSync(join(tmpdir(), 'hxqd-hidpi-sim-'));
-    sim = await startSimulatorIn(scope, simData);
-    profile = freshProfile();
-    profile.env.GDK_SCALE = String(SCALE);
-    shell = scope.startShell(profile);
-    launcher = await clientGeometry(await waitForShellWindow(shell, productName));
+    run = await startLauncherRun({ scale: SCALE });
   });
   afterAll(async () => {
-    await scope?.dispose();
-    sim?.kill('SIGTERM');
-    await profile?.remove();
-    if (simData) await rm(simData, { recursive: true, force: true });
+    await run?.dispose();
   });
 
-  const at = (point: { x: number; y: number }) => ({ x: launcher.x + SCALE * point.x, y: launcher.y + SCALE * point.y });
+  const at = (point: { x: number; y: number }) => ({ x: run.launcher.x + SCALE * point.x, y: run.launcher.y + SCALE * point.y });
 
   test('the launcher is 1800 x 1400 physical pixels with its artwork where the layout puts it', async () => {
-    expect([launcher.width, launcher.height]).toEqual([1800, 1400]);
+    expect([run.launcher.width, run.launcher.height]).toEqual([1800, 1400]);
     const edge = at(FRAME_TOP_EDGE);
     await waitFor(
       'the frame\'s gold band at twice its layout position',
       async () => {
-        const [r, g, b] = (await screenPixel(edge.x, edge.y)).split(',').map(Number);
+        const [r, g, b] = await screenPixel(edge.x, edge.y);
         return r > 150 && r > g && g > b ? true : undefined;
       },
       { timeoutMs: 60_000, intervalMs: 250 },
@@ -109,7 +83,7 @@ describe('at scale 2', () => {
 
     // On the screen: a few pixels' play across, a few dozen down (the form's text above it).
     const centre = at(START_PICTURE);
-    const search: Rect = { x: launcher.x + SCALE * START_LEFT - 4, y: Math.round(centre.y - height / 2) - 24, width: width + 8, height: height + 48 };
+    const search: Rect = { x: run.launcher.x + SCALE * START_LEFT - 4, y: Math.round(centre.y - height / 2) - 24, width: width + 8, height: height + 48 };
     const { screen, place } = await waitFor(
       'the start picture on the screen',
       async () => {
@@ -124,24 +98,16 @@ describe('at scale 2', () => {
   });
 
   test('the game window is 2880 x 1400 and its child webview covers all of it', async () => {
-    const type = async (point: { x: number; y: number }, text: string) => {
-      const { x, y } = at(point);
-      await clickAt(x, y);
-      await exec('xdotool', ['type', '--delay', '30', text]);
-    };
-    await type(ACCOUNT_FIELD, `hidpi${Date.now().toString(36)}`);
-    await type(PASSWORD_FIELD, 'secret123');
-    const start = at(START_PICTURE);
-    await clickAt(start.x, start.y);
+    await signInAt(at, `hidpi${Date.now().toString(36)}`);
 
-    const game = await windowSized(shell, 2880, 1400);
+    const game = await windowSized(run.shell, 2880, 1400);
     for (const corner of [
       { x: game.client.x + 3, y: game.client.y + 3 },
       { x: game.client.x + game.client.width - 3, y: game.client.y + game.client.height - 3 },
     ]) {
       await waitFor(
         `the game page at (${corner.x}, ${corner.y})`,
-        async () => ((await screenPixel(corner.x, corner.y)) === GAME_PAGE_COLOUR ? true : undefined),
+        async () => ((await screenPixel(corner.x, corner.y)).join(',') === GAME_PAGE_COLOUR ? true : undefined),
         { timeoutMs: 60_000, intervalMs: 250 },
       );
     }

@@ -1,213 +1,156 @@
-// The windows on small screens with a panel (openbox, a dock reserving space): the launcher, the
-// game window (with its frame) and the exit window lie wholly inside the work area, shrunk
-// uniformly with their pages zoomed by the same factor, and still work at the scaled places: the
-// sign-in form, the exit window's buttons. 1920 x 1080 is the control: nothing changes there.
-// GDK_SCALE=2 on 2560 x 1440 counts its logical 1280 x 720. One program start per screen.
-import { execFile, type ChildProcess } from 'node:child_process';
-import { mkdtempSync } from 'node:fs';
-import { rm } from 'node:fs/promises';
-import { tmpdir } from 'node:os';
-import { join } from 'node:path';
-import { promisify } from 'node:util';
+// The windows on small screens with a panel (openbox, a dock reserving space), from one table of
+// screens: the launcher, the game window (with its frame) and the exit window lie wholly inside the
+// work area, shrunk uniformly with their pages zoomed by the same factor (pixel probes at the
+// pages' layout points, scaled), and still work at the scaled places: the sign-in form, the exit
+// window's buttons, the launcher's close picture. While the game window is open the panel grows:
+// the window comes back wholly into the smaller area, fitted again. 1920 x 1080 is the control:
+// nothing changes there until the panel grows. GDK_SCALE=2 on 2560 x 1440 counts its logical
+// 1280 x 720. Two program starts per screen.
 import { afterAll, beforeAll, describe, expect, test } from 'vitest';
-import { loadSettings } from '../../tools/settings.ts';
-import { freshProfile, type Profile } from '../support/program.ts';
+import {
+  FRAME_TOP_EDGE,
+  GAME_PAGE_COLOUR,
+  GAME_SIZE,
+  LAUNCHER_SIZE,
+  EXIT_SIZE,
+  signInAt,
+  startLauncherRun,
+  type LauncherRun,
+  type Rect,
+} from '../support/launcherOnScreen.ts';
 import { waitFor } from '../support/wait.ts';
-import { clickAt, clickFrameCloseButton, clientGeometry, frameGeometry, windowsOfProcess, type Geometry } from '../support/x11.ts';
-import { exitWithin, InstanceScope, screenshot, waitForShellWindow, type ShellProcess } from '../desktop/support/shell.ts';
-import { startSimulatorIn } from '../desktop/support/simulator.ts';
-import { startDesktop, type Desktop, type DesktopSpec, type Rect } from './support/desktop.ts';
+import { clickAt, clickFrameCloseButton, windowsOfProcess, type Geometry, type WindowId } from '../support/x11.ts';
+import { exitWithin, screenshot } from '../desktop/support/shell.ts';
+import { startDesktop, type Desktop, type DesktopSpec, type PanelSpec } from './support/desktop.ts';
+import { colour, exitWindow, framedInside, gameWindow, gold, inside, pageMapper, probe, red, sky, white, zoomOf, type Probe } from './support/windows.ts';
 
-const exec = promisify(execFile);
-const productName = loadSettings().productName;
-
-// Layout points in CSS pixels from the window's top-left corner (tests/desktop/views-windows.test.ts).
-const LAUNCHER = { width: 900, height: 700 };
-const GAME = { width: 1440, height: 700 };
-const EXIT = { width: 460, height: 315 };
-const ACCOUNT_FIELD = { x: 675, y: 192 };
-const PASSWORD_FIELD = { x: 675, y: 234 };
-const REMEMBER_BOX = { x: 498, y: 278 };
-const START_PICTURE = { x: 635, y: 386 };
-const FRAME_TOP_EDGE = { x: 200, y: 60 };
-const EXIT_BANNER_SKY = { x: 300, y: 20 };
+// The launcher's page: the frame's band, its four corner gems, the close picture's white cross at
+// its centre and its red face below the cross.
+const LAUNCHER_PROBES: Probe[] = [
+  { what: 'the frame\'s gold band', at: FRAME_TOP_EDGE, radius: 0, looks: gold },
+  { what: 'the frame\'s top-left gem', at: { x: 31.5, y: 63.5 }, radius: 2, looks: red },
+  { what: 'the frame\'s top-right gem', at: { x: 867.5, y: 63.5 }, radius: 2, looks: red },
+  { what: 'the frame\'s bottom-left gem', at: { x: 31.5, y: 642.5 }, radius: 2, looks: red },
+  { what: 'the frame\'s bottom-right gem', at: { x: 867.5, y: 642.5 }, radius: 2, looks: red },
+  { what: 'the close picture\'s cross', at: { x: 780, y: 65 }, radius: 1, looks: white },
+  { what: 'the close picture\'s face', at: { x: 780, y: 76 }, radius: 1, looks: red },
+];
+const LAUNCHER_CLOSE = { x: 780, y: 65 };
+const GAME_PROBES: Probe[] = [
+  { what: 'the game page\'s top-left corner', at: { x: 3, y: 3 }, radius: 0, looks: colour(GAME_PAGE_COLOUR) },
+  { what: 'the game page\'s bottom-right corner', at: { x: GAME_SIZE.width - 4, y: GAME_SIZE.height - 4 }, radius: 0, looks: colour(GAME_PAGE_COLOUR) },
+];
+const EXIT_PROBES: Probe[] = [{ what: 'the exit banner\'s sky', at: { x: 300, y: 20 }, radius: 0, looks: sky }];
 const EXIT_CANCEL = { x: 299, y: 273 };
 const EXIT_CONFIRM = { x: 160, y: 273 };
-const GAME_PAGE_COLOUR = '29,20,12';
+/** The height (logical pixels) of the work area once the panel has grown: the game window must shrink on every screen. */
+const GROWN_AREA_HEIGHT = 600;
 
 interface Screen extends DesktopSpec {
   name: string;
-  scale?: number;
-  /** Whether the launcher and the game window fit unchanged (the control screen). */
+  panel: PanelSpec;
+  /** GDK_SCALE of the program; the screen and the panel are in physical pixels. */
+  scale: number;
+  /** The control: the launcher and the game window fit unchanged. */
   fits: boolean;
 }
 
 const SCREENS: Screen[] = [
-  { name: '1366 x 768, bottom panel', width: 1366, height: 768, panel: { edge: 'bottom', thickness: 32 }, fits: false },
+  { name: '1366 x 768, 32 px bottom panel', width: 1366, height: 768, panel: { edge: 'bottom', thickness: 32 }, scale: 1, fits: false },
+  { name: '1280 x 720, 32 px top panel', width: 1280, height: 720, panel: { edge: 'top', thickness: 32 }, scale: 1, fits: false },
+  { name: '1280 x 800, 24 px bottom panel', width: 1280, height: 800, panel: { edge: 'bottom', thickness: 24 }, scale: 1, fits: false },
+  { name: '1920 x 1080, 32 px bottom panel (control)', width: 1920, height: 1080, panel: { edge: 'bottom', thickness: 32 }, scale: 1, fits: true },
+  { name: '2560 x 1440 at scale 2, 64 px top panel', width: 2560, height: 1440, panel: { edge: 'top', thickness: 64 }, scale: 2, fits: false },
 ];
 
-function inside(area: Rect, box: Geometry): boolean {
-  return box.x >= area.x && box.y >= area.y && box.x + box.width <= area.x + area.width && box.y + box.height <= area.y + area.height;
-}
-
-async function screenPixel(x: number, y: number): Promise<number[]> {
-  const { stdout } = await exec('sh', ['-c', 'import -window root -crop "1x1+$0+$1" +repage -depth 8 txt:- | tail -n 1', String(Math.round(x)), String(Math.round(y))]);
-  const match = /\((\d+),(\d+),(\d+)/.exec(stdout);
-  if (!match) throw new Error(`no pixel read at (${x}, ${y}): ${stdout}`);
-  return match.slice(1, 4).map(Number);
-}
-
-/** The zoom the page of a window shows at: its shown size over its designed size (one side is exact). */
-function zoomOf(client: Geometry, designed: { width: number; height: number }): number {
-  return Math.min(client.width / designed.width, client.height / designed.height);
-}
-
 describe.each(SCREENS)('on a $name screen', (screen) => {
+  const { scale } = screen;
+  const tag = `screens-${screen.width}x${screen.height}`;
   let desktop: Desktop;
-  let scope: InstanceScope;
-  let sim: ChildProcess | undefined;
-  let simData: string;
-  let profile: Profile;
-  let shell: ShellProcess;
+  let run: LauncherRun;
   let area: Rect;
-  let launcher: Geometry;
-  const pageAt = (client: Geometry, zoom: number, point: { x: number; y: number }) => ({
-    x: client.x + point.x * zoom,
-    y: client.y + point.y * zoom,
-  });
+  let game: { id: WindowId; client: Geometry };
+  const designed = (size: { width: number; height: number }) => ({ width: size.width * scale, height: size.height * scale });
 
   beforeAll(async () => {
     desktop = await startDesktop(screen);
     area = await desktop.workArea();
-    scope = await InstanceScope.create();
-    simData = mkdtempSync(join(tmpdir(), 'hxqd-screens-sim-'));
-    sim = await startSimulatorIn(scope, simData);
-    profile = freshProfile();
-    if (screen.scale) profile.env.GDK_SCALE = String(screen.scale);
-    shell = scope.startShell(profile);
-    launcher = await clientGeometry(await waitForShellWindow(shell, productName));
+    run = await startLauncherRun({ scale });
   });
   afterAll(async () => {
-    await scope?.dispose();
-    sim?.kill('SIGTERM');
-    await profile?.remove();
-    if (simData) await rm(simData, { recursive: true, force: true });
+    await run?.dispose();
     await desktop?.stop();
   });
 
   test('the launcher lies wholly in the work area, its whole page scaled by one factor', async () => {
-    const scale = screen.scale ?? 1;
+    const { launcher } = run;
     expect(inside(area, launcher), `launcher ${JSON.stringify(launcher)} in ${JSON.stringify(area)}`).toBe(true);
-    const zoom = zoomOf(launcher, { width: LAUNCHER.width * scale, height: LAUNCHER.height * scale });
-    // The frameless launcher fits wherever the work area holds its 900 x 700 (logical pixels).
-    const launcherFits = LAUNCHER.width * scale <= area.width && LAUNCHER.height * scale <= area.height;
-    if (launcherFits) {
-      expect([launcher.width, launcher.height]).toEqual([900, 700]);
+    const zoom = zoomOf(launcher, designed(LAUNCHER_SIZE));
+    if (screen.fits) {
+      // Exactly as before: its size, and GTK's centring in the work area.
+      expect(launcher).toEqual({ x: area.x + Math.floor((area.width - 900) / 2), y: area.y + Math.floor((area.height - 700) / 2), width: 900, height: 700 });
+    } else if (LAUNCHER_SIZE.width * scale <= area.width && LAUNCHER_SIZE.height * scale <= area.height) {
+      expect([launcher.width, launcher.height]).toEqual([900 * scale, 700 * scale]);
     } else {
-      // Held by the work area's height: as tall as it, the width in proportion.
+      // The frameless launcher is held by the work area's height: as tall as it, the width in proportion.
       expect(launcher.height).toBe(area.height);
       expect(zoom).toBeLessThan(1);
-      expect(Math.abs(launcher.width - Math.ceil(LAUNCHER.width * scale * zoom - 1e-6))).toBeLessThanOrEqual(1);
+      expect(Math.abs(launcher.width - LAUNCHER_SIZE.width * scale * zoom)).toBeLessThanOrEqual(1);
     }
-    // The frame's gold band at its place, scaled.
-    const page = zoom * scale;
-    for (const [what, point, looks] of [
-      ['the frame\'s gold band', FRAME_TOP_EDGE, ([r, g, b]: number[]) => r > 150 && r > g && g > b],
-    ] as const) {
-      const at = pageAt(launcher, page, point);
-      await waitFor(what, async () => (looks(await screenPixel(at.x, at.y)) ? true : undefined), { timeoutMs: 60_000, intervalMs: 250 });
-    }
-    await screenshot(`screens-${screen.width}x${screen.height}-launcher`);
+    await probe(LAUNCHER_PROBES, pageMapper(launcher, zoom * scale), 60_000).finally(() => screenshot(`${tag}-launcher`));
   });
 
   test('signs in at the scaled form; the game window with its frame lies in the work area, the game page over all of it', async () => {
-    const scale = screen.scale ?? 1;
-    const page = zoomOf(launcher, LAUNCHER);
-    const click = async (point: { x: number; y: number }) => {
-      const at = pageAt(launcher, page, point);
-      await clickAt(at.x, at.y);
-    };
-    await click(ACCOUNT_FIELD);
-    await exec('xdotool', ['type', '--delay', '30', `fit${Date.now().toString(36)}`]);
-    await click(PASSWORD_FIELD);
-    await exec('xdotool', ['type', '--delay', '30', 'secret123']);
-    await click(REMEMBER_BOX);
-    await click(START_PICTURE);
-
-    const game = await waitFor(
-      'the game window',
-      async () => {
-        for (const id of await windowsOfProcess(shell.pid)) {
-          const client = await clientGeometry(id);
-          if (Math.abs(client.width / client.height - GAME.width / GAME.height) < 0.01) return { id, client };
-        }
-        return undefined;
-      },
-      { timeoutMs: 30_000, intervalMs: 200 },
-    ).catch(async (error: unknown) => {
-      await screenshot(`screens-${screen.width}x${screen.height}-no-game`);
+    await signInAt(pageMapper(run.launcher, zoomOf(run.launcher, LAUNCHER_SIZE)), `fit${Date.now().toString(36)}`, { remember: true });
+    game = await gameWindow(run.shell).catch(async (error: unknown) => {
+      await screenshot(`${tag}-no-game`);
       throw error;
     });
-    // Wait for the frame to settle (the window manager frames it, the shell fits it again).
-    const frame = await waitFor(
-      'the game window with its frame in the work area',
-      async () => {
-        const outer = await frameGeometry(game.id);
-        return inside(area, outer) ? outer : undefined;
-      },
-      { timeoutMs: 10_000, intervalMs: 200 },
-    );
-    const client = await clientGeometry(game.id);
+    const { frame, client } = await framedInside(game.id, area, 'the game window');
+    game.client = client;
     expect(frame.y).toBeLessThan(client.y); // it has its title bar
-    if (screen.fits) expect([client.width, client.height]).toEqual([GAME.width, GAME.height]);
-    else expect(client.width).toBeLessThan(GAME.width * scale);
-    for (const corner of [
-      { x: client.x + 3, y: client.y + 3 },
-      { x: client.x + client.width - 3, y: client.y + client.height - 3 },
-    ]) {
-      await waitFor(
-        `the game page at (${corner.x}, ${corner.y})`,
-        async () => ((await screenPixel(corner.x, corner.y)).join(',') === GAME_PAGE_COLOUR ? true : undefined),
-        { timeoutMs: 30_000, intervalMs: 250 },
-      );
+    if (screen.fits) {
+      expect([client.width, client.height]).toEqual([GAME_SIZE.width, GAME_SIZE.height]);
+    } else {
+      // The largest that fits: its frame as wide or as high as the area.
+      expect(client.width).toBeLessThan(GAME_SIZE.width * scale);
+      expect(frame.width === area.width || frame.height === area.height, `frame ${JSON.stringify(frame)} in ${JSON.stringify(area)}`).toBe(true);
     }
-    await screenshot(`screens-${screen.width}x${screen.height}-game`);
+    await probe(GAME_PROBES, pageMapper(client, zoomOf(client, GAME_SIZE))).finally(() => screenshot(`${tag}-game`));
+  });
 
-    // The exit window: in the work area; its cancel button leaves the game, its confirm ends the program.
-    const openExit = async () => {
+  test('a panel growing while the game window is open: the window comes back wholly into the smaller area, fitted again', async () => {
+    area = await desktop.movePanel(screen.panel.edge, screen.height - GROWN_AREA_HEIGHT * scale);
+    const before = game.client;
+    const { client } = await framedInside(game.id, area, 'the game window in the smaller area', (now) => now.width < before.width);
+    expect(Math.abs(client.width / client.height - GAME_SIZE.width / GAME_SIZE.height)).toBeLessThan(0.01);
+    game.client = client;
+    await probe(GAME_PROBES, pageMapper(client, zoomOf(client, GAME_SIZE))).finally(() => screenshot(`${tag}-game-refitted`));
+  });
+
+  test('the exit window lies in the work area; its scaled buttons cancel and confirm', async () => {
+    const open = async () => {
       await clickFrameCloseButton(game.id);
-      return waitFor(
-        'the exit window',
-        async () => {
-          for (const id of await windowsOfProcess(shell.pid)) {
-            const box = await clientGeometry(id);
-            if (Math.abs(box.width / box.height - EXIT.width / EXIT.height) < 0.02 && box.width < 600 * scale) return box;
-          }
-          return undefined;
-        },
-        { timeoutMs: 15_000, intervalMs: 200 },
-      );
+      const exit = await exitWindow(run.shell, scale);
+      expect(inside(area, exit.client), `exit window ${JSON.stringify(exit.client)} in ${JSON.stringify(area)}`).toBe(true);
+      const toScreen = pageMapper(exit.client, zoomOf(exit.client, EXIT_SIZE));
+      await probe(EXIT_PROBES, toScreen).finally(() => screenshot(`${tag}-exit`));
+      return toScreen;
     };
-    let exit = await openExit();
-    expect(inside(area, exit)).toBe(true);
-    const exitZoom = zoomOf(exit, EXIT);
-    const sky = pageAt(exit, exitZoom, EXIT_BANNER_SKY);
-    await waitFor('the exit banner', async () => {
-      const [r, g, b] = await screenPixel(sky.x, sky.y);
-      return b > r && b > g + 10 ? true : undefined;
-    });
-    await screenshot(`screens-${screen.width}x${screen.height}-exit`);
-    const cancel = pageAt(exit, exitZoom, EXIT_CANCEL);
+    const cancel = (await open())(EXIT_CANCEL);
     await clickAt(cancel.x, cancel.y);
-    await waitFor('the exit window to go', async () => ((await windowsOfProcess(shell.pid)).length === 1 ? true : undefined));
-    exit = await openExit();
-    const skyAgain = pageAt(exit, zoomOf(exit, EXIT), EXIT_BANNER_SKY);
-    await waitFor('the exit banner again', async () => {
-      const [r, g, b] = await screenPixel(skyAgain.x, skyAgain.y);
-      return b > r && b > g + 10 ? true : undefined;
-    });
-    const confirm = pageAt(exit, zoomOf(exit, EXIT), EXIT_CONFIRM);
+    await waitFor('the exit window to go', async () => ((await windowsOfProcess(run.shell.pid)).length === 1 ? true : undefined));
+    const confirm = (await open())(EXIT_CONFIRM);
     await clickAt(confirm.x, confirm.y);
+    expect((await exitWithin(run.shell, 15_000)).code).toBe(0);
+  });
+
+  test('the launcher\'s close picture, at its scaled place, ends the program', async () => {
+    const { shell, launcher } = await run.startAgain();
+    const toScreen = pageMapper(launcher, zoomOf(launcher, LAUNCHER_SIZE));
+    await probe(LAUNCHER_PROBES.filter((p) => p.what.includes('close')), toScreen, 60_000);
+    const close = toScreen(LAUNCHER_CLOSE);
+    await clickAt(close.x, close.y);
     expect((await exitWithin(shell, 15_000)).code).toBe(0);
   });
 });

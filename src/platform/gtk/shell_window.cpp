@@ -105,6 +105,7 @@ ShellWindow::ShellWindow(GtkPlatformDelegate& delegate, const config::WindowSett
 
 ShellWindow::~ShellWindow() {
     if (coverCheck_ != 0) g_source_remove(coverCheck_);
+    if (sizeCheck_ != 0) g_source_remove(sizeCheck_);
     if (frozenSurface_ != nullptr) {
         if (!destroyed_) gdk_window_thaw_updates(frozenSurface_);
         g_object_unref(frozenSurface_);
@@ -429,9 +430,19 @@ windowing::FrameExtents ShellWindow::frameExtents() const {
     if (!gtk_window_get_decorated(window_)) return {};
     GtkWidget* widget = GTK_WIDGET(window_);
     if (displayIsWayland()) {
-        // GTK draws the frame inside the window; its shadow lies outside the window's size.
+        // GTK draws the frame inside the window's surface: the title bar, and round it the shadow,
+        // which the compositor places with the rest (weston puts a surface wider than the output
+        // at its left edge, so a window whose shadow did not fit had its close button off the screen).
         if (!gtk_widget_get_realized(widget)) return measuredFrame.value_or(kUsualFrame);
-        const windowing::FrameExtents frame{0, 0, clientSideTitleHeight(window_, GTK_WIDGET(overlay_)), 0};
+        // Both allocations come from the same layout pass: the window's is the whole surface.
+        GtkAllocation whole, content;
+        gtk_widget_get_allocation(widget, &whole);
+        gtk_widget_get_allocation(GTK_WIDGET(overlay_), &content);
+        windowing::FrameExtents frame{content.x - whole.x, whole.x + whole.width - content.x - content.width,
+                                      content.y - whole.y, whole.y + whole.height - content.y - content.height};
+        if (frame.left < 0 || frame.right < 0 || frame.top < 0 || frame.bottom < 0 || whole.width <= 1) {
+            frame = {0, 0, clientSideTitleHeight(window_, GTK_WIDGET(overlay_)), 0};
+        }
         measuredFrame = frame;
         return frame;
     }
@@ -483,6 +494,38 @@ void ShellWindow::applyFit(const windowing::Fit& fit) {
     gtk_window_resize(window_, fit.content.width, fit.content.height);
     for (auto& view : views_) view->setZoom(fit.zoom);
     gtk_widget_queue_resize(GTK_WIDGET(overlay_));  // the child boxes scale with the zoom
+    if (gtk_widget_get_mapped(GTK_WIDGET(window_)) && !displayIsWayland()) {
+        sizeChecksLeft_ = 3;
+        scheduleSizeCheck();
+    }
+}
+
+// GTK drops a shown window's resize request when the window manager moves the window at the same
+// time (as openbox does when a panel grows under it): the window would keep its old size, partly
+// outside the smaller area. Checked a little later, the request is made again, and the window
+// brought into its area.
+void ShellWindow::scheduleSizeCheck() {
+    if (sizeCheck_ != 0) g_source_remove(sizeCheck_);
+    constexpr guint kSettleMs = 400;
+    sizeCheck_ = g_timeout_add(
+        kSettleMs,
+        [](gpointer data) {
+            auto* self = static_cast<ShellWindow*>(data);
+            self->sizeCheck_ = 0;
+            GdkWindow* surface = gtk_widget_get_window(GTK_WIDGET(self->window_));
+            if (self->destroyed_ || surface == nullptr || !gtk_widget_get_mapped(GTK_WIDGET(self->window_))) {
+                return G_SOURCE_REMOVE;
+            }
+            if ((self->state_ & (GDK_WINDOW_STATE_FULLSCREEN | GDK_WINDOW_STATE_MAXIMIZED)) != 0) return G_SOURCE_REMOVE;
+            const windowing::Size shown{gdk_window_get_width(surface), gdk_window_get_height(surface)};
+            if (shown == self->fit_.content || self->sizeChecksLeft_-- <= 0) return G_SOURCE_REMOVE;
+            gtk_window_resize(self->window_, self->fit_.content.width, self->fit_.content.height);
+            gtk_widget_queue_resize(GTK_WIDGET(self->overlay_));
+            self->fitTo(monitorOfWindow(self->window_), Placing::KeepInside);
+            self->scheduleSizeCheck();
+            return G_SOURCE_REMOVE;
+        },
+        this);
 }
 
 gboolean ShellWindow::onChildPosition(GtkOverlay*, GtkWidget* widget, GdkRectangle* allocation, ShellWindow* self) {

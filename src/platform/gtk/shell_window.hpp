@@ -91,6 +91,7 @@ private:
     windowing::FrameExtents frameExtents() const;
     void fitTo(GdkMonitor* monitor, Placing placing);
     void applyFit(const windowing::Fit& fit);
+    void scheduleSizeCheck();
     // Gives each child webview exactly its box, scaled by the window's zoom.
     static gboolean onChildPosition(GtkOverlay*, GtkWidget* widget, GdkRectangle* allocation, ShellWindow* self);
 
@@ -133,6 +134,8 @@ private:
     bool destroyed_ = false;
     bool crashNoticeShown_ = false;
     guint coverCheck_ = 0;  // the pending check of whether a child covers the window's own webview
+    guint sizeCheck_ = 0;   // the pending check that a shown window took its new fitted size
+    int sizeChecksLeft_ = 0;
 };
 
 }  // namespace hxqd::platform::gtk

@@ -3,6 +3,9 @@
 // and librsvg's `rsvg-convert` (the drawings), both installed by tools/setup.sh.
 import { execFile } from 'node:child_process';
 import { promisify } from 'node:util';
+import type { Rect } from '../../support/launcherOnScreen.ts';
+
+export type { Rect };
 
 const exec = promisify(execFile);
 
@@ -13,12 +16,6 @@ export interface Grey {
   data: Float64Array;
 }
 
-export interface Rect {
-  x: number;
-  y: number;
-  width: number;
-  height: number;
-}
 
 /** Raw 8-bit RGB from a shell pipeline ($0... are `args`) as grey levels (Rec. 601 weights). */
 async function greyFrom(pipeline: string, args: string[], width: number, height: number): Promise<Grey> {
