@@ -1,7 +1,6 @@
 #!/usr/bin/env bash
 # Reports the C++ files that clang-format (style in .clang-format) would change, with the number
-# of lines each. A report only, so that the test command does not fail over layout while the
-# tree is not yet formatted as a whole; --strict makes any difference a failure.
+# of lines each; --strict (as the test command runs it) makes any difference a failure.
 #
 #   tools/format-check.sh            # report
 #   tools/format-check.sh --strict   # fail when a file differs

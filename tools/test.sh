@@ -11,7 +11,7 @@ status=0
 ctest --test-dir build --output-on-failure -j 2 || status=1
 npm run --silent typecheck || { echo "typecheck failed"; status=1; }
 npm run --silent lint || { echo "lint failed"; status=1; }
-tools/format-check.sh | tail -n 1
+tools/format-check.sh --strict || { echo "format check failed: clang-format -i the files it names"; status=1; }
 mkdir -p test-artifacts
 # The Debian package, from the build folder just built (the package suite installs it with dpkg).
 package="$(tools/package.sh | tail -n 1)" || { echo "packaging failed"; status=1; }

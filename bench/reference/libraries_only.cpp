@@ -15,16 +15,21 @@
 
 // Taken by address: the linker keeps each library.
 void* const volatile kOneFunctionOfEach[] = {
-    reinterpret_cast<void*>(&BrotliDecoderVersion),   reinterpret_cast<void*>(&webkit_get_major_version),
-    reinterpret_cast<void*>(&jsc_get_major_version),  reinterpret_cast<void*>(&gtk_get_major_version),
-    reinterpret_cast<void*>(&gdk_display_get_default), reinterpret_cast<void*>(&gdk_pixbuf_get_type),
-    reinterpret_cast<void*>(&g_file_get_type),        reinterpret_cast<void*>(&g_object_get_type),
+    reinterpret_cast<void*>(&BrotliDecoderVersion),
+    reinterpret_cast<void*>(&webkit_get_major_version),
+    reinterpret_cast<void*>(&jsc_get_major_version),
+    reinterpret_cast<void*>(&gtk_get_major_version),
+    reinterpret_cast<void*>(&gdk_display_get_default),
+    reinterpret_cast<void*>(&gdk_pixbuf_get_type),
+    reinterpret_cast<void*>(&g_file_get_type),
+    reinterpret_cast<void*>(&g_object_get_type),
     reinterpret_cast<void*>(&g_free),
 };
 
 int main(int argc, char**) {
     if (argc > 1000) {  // never: these only keep the C++ and maths libraries linked as in the program
-        std::printf("%s %f %p\n", std::to_string(argc).c_str(), std::sqrt(static_cast<double>(argc)), kOneFunctionOfEach[0]);
+        std::printf("%s %f %p\n", std::to_string(argc).c_str(), std::sqrt(static_cast<double>(argc)),
+                    kOneFunctionOfEach[0]);
     }
     return 0;
 }

@@ -38,7 +38,8 @@ std::string jsonString(const std::string& text) {
 
 void servePage(WebKitURISchemeRequest* request, gpointer page) {
     const auto* html = static_cast<const std::string*>(page);
-    GInputStream* stream = g_memory_input_stream_new_from_data(html->data(), static_cast<gssize>(html->size()), nullptr);
+    GInputStream* stream =
+        g_memory_input_stream_new_from_data(html->data(), static_cast<gssize>(html->size()), nullptr);
     webkit_uri_scheme_request_finish(request, stream, static_cast<gint64>(html->size()), "text/html");
     g_object_unref(stream);
 }
@@ -86,7 +87,8 @@ constexpr const char* kSlidingBox = R"(
 int showPage(const char* address) {
     WebKitWebContext* context = webkit_web_context_new();
     webkit_web_context_set_sandbox_enabled(context, TRUE);
-    WebKitWebsitePolicies* policies = webkit_website_policies_new_with_policies("autoplay", WEBKIT_AUTOPLAY_ALLOW, nullptr);
+    WebKitWebsitePolicies* policies =
+        webkit_website_policies_new_with_policies("autoplay", WEBKIT_AUTOPLAY_ALLOW, nullptr);
 
     GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     gtk_window_set_default_size(GTK_WINDOW(window), 1440, 700);
@@ -94,8 +96,8 @@ int showPage(const char* address) {
     gtk_window_set_position(GTK_WINDOW(window), GTK_WIN_POS_CENTER);
     g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
 
-    GtkWidget* view = GTK_WIDGET(
-        g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "website-policies", policies, nullptr));
+    GtkWidget* view =
+        GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "website-policies", policies, nullptr));
     gtk_widget_set_size_request(view, 1440, 700);
     gtk_container_add(GTK_CONTAINER(window), view);
     webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view), address);
@@ -140,7 +142,8 @@ int main(int argc, char** argv) {
 
     GtkWidget* view = webkit_web_view_new_with_context(context);
     if (clear) {
-        if (GdkVisual* rgba = gdk_screen_get_rgba_visual(gtk_widget_get_screen(window))) gtk_widget_set_visual(window, rgba);
+        if (GdkVisual* rgba = gdk_screen_get_rgba_visual(gtk_widget_get_screen(window)))
+            gtk_widget_set_visual(window, rgba);
         gtk_widget_set_app_paintable(window, TRUE);
         const GdkRGBA transparent{0, 0, 0, 0};
         webkit_web_view_set_background_color(WEBKIT_WEB_VIEW(view), &transparent);

@@ -11,8 +11,8 @@
 int main(int argc, char** argv) {
     using namespace hxqd;
     // The desktop's activation token is read before the toolkit starts and takes it away.
-    single_instance::SecondLaunch thisLaunch{platform::currentDirectory(), {argv, argv + argc},
-                                             platform::launchActivationToken()};
+    single_instance::SecondLaunch thisLaunch{
+        platform::currentDirectory(), {argv, argv + argc}, platform::launchActivationToken()};
     auto claim = platform::posix::claimInstance(single_instance::deriveInstanceNames(config::kIdentifier), thisLaunch);
     if (claim.outcome == platform::InstanceClaim::HandedOver) return 0;
     platform::posix::ShellLaunch launch{std::move(thisLaunch), std::move(claim)};

@@ -4,9 +4,8 @@ namespace hxqd::app {
 
 Service makeSingleInstanceGuard(std::string identifier, single_instance::SecondLaunch thisLaunch,
                                 platform::SecondLaunchCallback secondLaunchHandler) {
-    return {"SingleInstanceGuard",
-            [identifier = std::move(identifier), thisLaunch = std::move(thisLaunch),
-             handler = std::move(secondLaunchHandler)](platform::Platform& platform) {
+    return {"SingleInstanceGuard", [identifier = std::move(identifier), thisLaunch = std::move(thisLaunch),
+                                    handler = std::move(secondLaunchHandler)](platform::Platform& platform) {
                 const auto names = single_instance::deriveInstanceNames(identifier);
                 const auto claim = platform.claimSingleInstance(names, thisLaunch, handler);
                 return claim == platform::InstanceClaim::HandedOver ? StartupStep::EndProcess : StartupStep::Continue;

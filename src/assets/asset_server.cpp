@@ -51,9 +51,9 @@ std::optional<std::string> decompressEntry(const AssetEntry& entry) {
     // One byte more than the table says, so that a stream longer than its entry is noticed.
     std::string out(entry.uncompressedSize + 1, '\0');
     std::size_t decodedSize = out.size();
-    const auto result = BrotliDecoderDecompress(entry.compressed.size(),
-                                                reinterpret_cast<const uint8_t*>(entry.compressed.data()),
-                                                &decodedSize, reinterpret_cast<uint8_t*>(out.data()));
+    const auto result =
+        BrotliDecoderDecompress(entry.compressed.size(), reinterpret_cast<const uint8_t*>(entry.compressed.data()),
+                                &decodedSize, reinterpret_cast<uint8_t*>(out.data()));
     if (result != BROTLI_DECODER_RESULT_SUCCESS || decodedSize != entry.uncompressedSize) return std::nullopt;
     out.resize(decodedSize);
     return out;

@@ -21,8 +21,8 @@ struct InlineScriptHashes {
 };
 
 struct AssetTable {
-    std::span<const AssetEntry> entries;                  // sorted by path
-    std::span<const std::string_view> scriptHashes;       // "'sha256-<base64>'" per script file
+    std::span<const AssetEntry> entries;             // sorted by path
+    std::span<const std::string_view> scriptHashes;  // "'sha256-<base64>'" per script file
     std::span<const InlineScriptHashes> inlineScriptHashes;
 
     const AssetEntry* find(std::string_view path) const;

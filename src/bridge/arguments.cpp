@@ -96,9 +96,8 @@ void Arguments::finish() const {
 
 bool isValidLabel(std::string_view label) {
     if (label.empty() || label.size() > 128) return false;
-    return std::all_of(label.begin(), label.end(), [](unsigned char c) {
-        return std::isalnum(c) || c == '-' || c == '/' || c == ':' || c == '_';
-    });
+    return std::all_of(label.begin(), label.end(),
+                       [](unsigned char c) { return std::isalnum(c) || c == '-' || c == '/' || c == ':' || c == '_'; });
 }
 
 }  // namespace hxqd::bridge

@@ -104,8 +104,7 @@ struct Dispatcher::Context {
 Dispatcher::Dispatcher(ShellOperations& operations, const permissions::PermissionSet& permissions)
     : operations_(operations), permissions_(permissions) {}
 
-void Dispatcher::handle(const Requester& from, std::string_view pageAddress, std::string_view message,
-                        Reply reply) {
+void Dispatcher::handle(const Requester& from, std::string_view pageAddress, std::string_view message, Reply reply) {
     auto decoded = decodeRequest(message);
     if (auto* error = std::get_if<DecodeError>(&decoded)) {
         replyOnce(error->id, std::move(reply))(OperationResult::failure(error->text));
@@ -114,7 +113,8 @@ void Dispatcher::handle(const Requester& from, std::string_view pageAddress, std
     const auto& request = std::get<Request>(decoded);
     Completion done = replyOnce(request.id, std::move(reply));
 
-    const auto check = permissions_.check(request.operation, pageAddress, from.view, from.windowLabel, from.webviewLabel);
+    const auto check =
+        permissions_.check(request.operation, pageAddress, from.view, from.windowLabel, from.webviewLabel);
     if (!check.allowed()) {
         done(OperationResult::failure(*check.refusal));
         return;

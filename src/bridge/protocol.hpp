@@ -21,7 +21,7 @@ inline constexpr int kMaxNestingDepth = 32;
 inline constexpr std::size_t kMaxSubscriptionsPerPage = 256;
 
 // Window notifications the shell sends (target: the window's label).
-inline constexpr std::string_view kWindowResized = "window:resized";                // {width, height}, physical px
+inline constexpr std::string_view kWindowResized = "window:resized";                 // {width, height}, physical px
 inline constexpr std::string_view kWindowCloseRequested = "window:close-requested";  // null
 
 }  // namespace hxqd::bridge

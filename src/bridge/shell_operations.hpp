@@ -19,8 +19,8 @@ namespace hxqd::bridge {
 // Completion of an operation: a JSON result, or a failure text for the page.
 struct OperationResult {
     bool ok = true;
-    nlohmann::json value;   // result when ok
-    std::string error;      // failure text when !ok
+    nlohmann::json value;  // result when ok
+    std::string error;     // failure text when !ok
 
     static OperationResult success(nlohmann::json v = nullptr) { return {true, std::move(v), {}}; }
     static OperationResult failure(std::string text) { return {false, nullptr, std::move(text)}; }
@@ -32,7 +32,10 @@ using config::ChildWebviewOptions;
 using config::Size;
 using config::WindowOptions;
 
-struct WebviewInfo { std::string label; std::string windowLabel; };
+struct WebviewInfo {
+    std::string label;
+    std::string windowLabel;
+};
 
 // Who sent a request: labels of the page's window and webview, and whether that webview is the
 // window's own or a child webview (whose pages are granted nothing, whatever their address).

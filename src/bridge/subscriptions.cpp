@@ -4,9 +4,8 @@
 
 namespace hxqd::bridge {
 
-std::optional<std::uint32_t> SubscriptionRegistry::add(std::string webviewLabel, std::string event,
-                                                       std::string target, std::uint64_t handler,
-                                                       std::size_t limit) {
+std::optional<std::uint32_t> SubscriptionRegistry::add(std::string webviewLabel, std::string event, std::string target,
+                                                       std::uint64_t handler, std::size_t limit) {
     const auto held = std::count_if(subscriptions_.begin(), subscriptions_.end(),
                                     [&](const Subscription& s) { return s.webviewLabel == webviewLabel; });
     if (static_cast<std::size_t>(held) >= limit) return std::nullopt;

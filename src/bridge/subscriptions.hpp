@@ -14,8 +14,8 @@ struct Subscription {
     std::uint32_t id = 0;
     std::string webviewLabel;  // the subscribing page
     std::string event;
-    std::string target;        // a window label
-    std::uint64_t handler = 0; // the page's callback id
+    std::string target;         // a window label
+    std::uint64_t handler = 0;  // the page's callback id
 };
 
 class SubscriptionRegistry {

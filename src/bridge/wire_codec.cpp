@@ -52,8 +52,8 @@ std::variant<Request, DecodeError> decodeRequest(std::string_view text) {
         };
         message = json::parse(text.begin(), text.end(), limitDepth);
     } catch (const TooDeep&) {
-        return DecodeError{std::nullopt, "Malformed request: nested deeper than " +
-                                             std::to_string(kMaxNestingDepth) + " levels"};
+        return DecodeError{std::nullopt,
+                           "Malformed request: nested deeper than " + std::to_string(kMaxNestingDepth) + " levels"};
     } catch (const json::exception& error) {
         return DecodeError{std::nullopt, std::string("Malformed request: not JSON (") + shortened(error.what()) + ")"};
     }

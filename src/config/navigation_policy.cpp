@@ -132,8 +132,8 @@ NavigationVerdict WindowNavigation::decide(std::string_view address, NavigationK
 }
 
 bool WindowNavigation::allowsMainFrameDocument(std::string_view address) {
-    const auto found = std::find(allowedDocuments_.begin(), allowedDocuments_.end(),
-                                 withoutFragment(normalizedAddress(address)));
+    const auto found =
+        std::find(allowedDocuments_.begin(), allowedDocuments_.end(), withoutFragment(normalizedAddress(address)));
     if (found == allowedDocuments_.end()) return false;
     allowedDocuments_.erase(found);
     return true;

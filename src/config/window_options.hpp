@@ -7,13 +7,16 @@
 
 namespace hxqd::config {
 
-struct Size { int width = 0; int height = 0; };
+struct Size {
+    int width = 0;
+    int height = 0;
+};
 
 // Settings of a window created at run time; anything not given takes the shell's default.
 struct WindowOptions {
-    std::optional<std::string> url;   // relative to the front-end origin, or absolute
+    std::optional<std::string> url;  // relative to the front-end origin, or absolute
     std::optional<int> width, height;
-    std::optional<std::string> theme; // "dark" or "light"
+    std::optional<std::string> theme;  // "dark" or "light"
     std::optional<std::string> title;
     std::optional<bool> center, resizable, alwaysOnTop, shadow, transparent, decorations;
 };

@@ -16,7 +16,7 @@ struct WindowSettings {
     bool createAtStartup = true;
     std::string address = "index.html";  // relative to the page origin, or absolute
     std::string title{kPlaceholderTitle};
-    int width = 800;                     // logical pixels
+    int width = 800;  // logical pixels
     int height = 600;
     bool center = false;
     bool resizable = true;
@@ -30,8 +30,8 @@ struct WindowSettings {
     bool shadow = true;
     bool alwaysOnTop = false;
     bool skipTaskbar = false;
-    std::optional<std::string> theme;    // "dark" or "light"; none follows the system
-    std::optional<bool> devtools;        // none: the build's default
+    std::optional<std::string> theme;  // "dark" or "light"; none follows the system
+    std::optional<bool> devtools;      // none: the build's default
 };
 
 // Settings of a window a page asks for; options it leaves out take the defaults above.

@@ -126,13 +126,14 @@ constexpr std::array kTable = std::to_array<OperationEntry>({
 std::span<const OperationEntry> operationTable() { return kTable; }
 
 const OperationEntry* findOperation(std::string_view name) {
-    const auto found = std::find_if(kTable.begin(), kTable.end(), [name](const auto& entry) { return entry.name == name; });
+    const auto found =
+        std::find_if(kTable.begin(), kTable.end(), [name](const auto& entry) { return entry.name == name; });
     return found == kTable.end() ? nullptr : &*found;
 }
 
 std::string_view nameOf(Operation operation) {
-    const auto found =
-        std::find_if(kTable.begin(), kTable.end(), [operation](const auto& entry) { return entry.operation == operation; });
+    const auto found = std::find_if(kTable.begin(), kTable.end(),
+                                    [operation](const auto& entry) { return entry.operation == operation; });
     return found == kTable.end() ? std::string_view{} : found->name;
 }
 

@@ -63,9 +63,9 @@ enum class Operation : std::uint8_t {
 };
 
 struct OperationEntry {
-    std::string_view name;        // "group.operation", as pages send it
+    std::string_view name;  // "group.operation", as pages send it
     Operation operation;
-    std::optional<int> scope;     // number of the operation scope its arguments must fall in
+    std::optional<int> scope;  // number of the operation scope its arguments must fall in
 };
 
 // Every granted operation, grouped by service in the order the grants are listed.

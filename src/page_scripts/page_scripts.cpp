@@ -23,8 +23,8 @@ std::string pageScript(std::string_view windowLabel, std::string_view webviewLab
     if (at != std::string::npos) bridge.replace(at, kLabelsPlaceholder.size(), bridge::toScriptJson(labels));
 
     std::string script = std::move(bridge);
-    for (std::string_view part : {sources::kDragRegion, sources::kDevtoolsHotkey, sources::kShellLinks,
-                                  sources::kOpenerLinks}) {
+    for (std::string_view part :
+         {sources::kDragRegion, sources::kDevtoolsHotkey, sources::kShellLinks, sources::kOpenerLinks}) {
         script += "\n;";
         script += part;
     }

@@ -82,8 +82,10 @@ AddressRule AddressRule::httpSubdomainOf(std::string domain) {
 
 bool AddressRule::matches(std::string_view address) const {
     switch (kind_) {
-        case Kind::Wildcard: return wildcardMatch(value_, address);
-        case Kind::HttpSubdomain: return isHttpSubdomain(address, value_);
+        case Kind::Wildcard:
+            return wildcardMatch(value_, address);
+        case Kind::HttpSubdomain:
+            return isHttpSubdomain(address, value_);
     }
     return false;
 }

@@ -14,8 +14,7 @@ bool anyPatternMatches(const std::vector<std::string>& patterns, std::string_vie
                        [label](const std::string& pattern) { return wildcardMatch(pattern, label); });
 }
 
-bool grantMatches(const Grant& grant, OriginKind origin, std::string_view windowLabel,
-                  std::string_view webviewLabel) {
+bool grantMatches(const Grant& grant, OriginKind origin, std::string_view windowLabel, std::string_view webviewLabel) {
     if (grant.origin != origin) return false;
     return anyPatternMatches(grant.windowPatterns, windowLabel) ||
            anyPatternMatches(grant.webviewPatterns, webviewLabel);
@@ -26,9 +25,7 @@ bool grantMatches(const Grant& grant, OriginKind origin, std::string_view window
 std::string notAllowedByAcl(std::string_view operation) {
     return "Command " + std::string(operation) + " not allowed by ACL";
 }
-std::string commandNotFound(std::string_view operation) {
-    return "Command " + std::string(operation) + " not found";
-}
+std::string commandNotFound(std::string_view operation) { return "Command " + std::string(operation) + " not found"; }
 std::string notAllowedToOpenUrl(std::string_view url) { return "Not allowed to open url " + std::string(url); }
 
 PermissionSet::PermissionSet(std::string_view fetchDomain, LocalAddressTest isLocalAddress)
@@ -40,10 +37,9 @@ PermissionSet::PermissionSet(std::string_view fetchDomain, LocalAddressTest isLo
         if (entry.scope)
             operationScopes_[*entry.scope] = AddressScope{{AddressRule::httpSubdomainOf(std::string(fetchDomain))}, {}};
     }
-    serviceScopes_["opener"] = AddressScope{
-        {AddressRule::wildcard("mailto:*"), AddressRule::wildcard("tel:*"), AddressRule::wildcard("http://*"),
-         AddressRule::wildcard("https://*")},
-        {}};
+    serviceScopes_["opener"] = AddressScope{{AddressRule::wildcard("mailto:*"), AddressRule::wildcard("tel:*"),
+                                             AddressRule::wildcard("http://*"), AddressRule::wildcard("https://*")},
+                                            {}};
 }
 
 OriginKind PermissionSet::originOf(std::string_view pageAddress, ViewKind view) const {

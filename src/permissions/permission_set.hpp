@@ -21,9 +21,9 @@ enum class ViewKind { WindowOwn, Child };
 
 struct Grant {
     OriginKind origin = OriginKind::Local;
-    std::vector<std::string> windowPatterns;   // "*" matches every label
+    std::vector<std::string> windowPatterns;  // "*" matches every label
     std::vector<std::string> webviewPatterns;
-    std::optional<int> scope;                  // number of an operation scope
+    std::optional<int> scope;  // number of an operation scope
 };
 
 // What a check gives back: a refusal text, or the scopes the operation must apply to its
@@ -37,9 +37,9 @@ struct CheckOutcome {
 };
 
 // Refusal texts given back to the page.
-std::string notAllowedByAcl(std::string_view operation);   // "Command <op> not allowed by ACL"
-std::string commandNotFound(std::string_view operation);   // "Command <op> not found"
-std::string notAllowedToOpenUrl(std::string_view url);     // "Not allowed to open url <url>"
+std::string notAllowedByAcl(std::string_view operation);  // "Command <op> not allowed by ACL"
+std::string commandNotFound(std::string_view operation);  // "Command <op> not found"
+std::string notAllowedToOpenUrl(std::string_view url);    // "Not allowed to open url <url>"
 
 class PermissionSet {
 public:

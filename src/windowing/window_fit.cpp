@@ -24,8 +24,8 @@ Fit fitWindow(Size designed, FrameExtents frame, Rect area) {
     const int roomHeight = area.height - frame.top - frame.bottom;
     if (designed.width <= roomWidth && designed.height <= roomHeight) return {1.0, designed, true};
     if (designed.width <= 0 || designed.height <= 0) return {1.0, designed, false};
-    const double zoom = std::min(static_cast<double>(roomWidth) / designed.width,
-                                 static_cast<double>(roomHeight) / designed.height);
+    const double zoom =
+        std::min(static_cast<double>(roomWidth) / designed.width, static_cast<double>(roomHeight) / designed.height);
     if (zoom < kMinimumZoom) return {1.0, designed, false};
     const Size content{std::min(scaledUp(designed.width, zoom), roomWidth),
                        std::min(scaledUp(designed.height, zoom), roomHeight)};

@@ -39,9 +39,9 @@ struct FrameExtents {
 inline constexpr double kMinimumZoom = 0.6;
 
 struct Fit {
-    double zoom = 1.0;    // the page's zoom and the content's shrink factor; exactly 1 when it fits
-    Size content;         // the content's size (frame excluded)
-    bool whole = true;    // the window, frame included, fits the area
+    double zoom = 1.0;  // the page's zoom and the content's shrink factor; exactly 1 when it fits
+    Size content;       // the content's size (frame excluded)
+    bool whole = true;  // the window, frame included, fits the area
     friend bool operator==(const Fit&, const Fit&) = default;
 };
 

@@ -63,7 +63,9 @@ const AssetTable& table() {
     static std::vector<std::string> streams;
     static std::vector<AssetEntry> entries;
     static AssetTable built = [] {
-        for (const auto& file : files()) streams.push_back(file.kind == File::Corrupt ? std::string("\x1b\xff\x00garbage", 10) : compress(file.content));
+        for (const auto& file : files())
+            streams.push_back(file.kind == File::Corrupt ? std::string("\x1b\xff\x00garbage", 10)
+                                                         : compress(file.content));
         for (std::size_t i = 0; i < files().size(); ++i) {
             const auto& file = files()[i];
             entries.push_back({file.path, streams[i], file.content.size() + (file.kind == File::WrongSize ? 3 : 0)});
@@ -79,9 +81,9 @@ const File* fileAt(std::string_view path) {
     return nullptr;
 }
 
-constexpr std::array<std::string_view, 9> kContentTypes{
-    "text/html", "text/javascript", "text/css", "image/svg+xml", "image/png",
-    "text/plain", "application/json", "image/jpeg", "image/gif"};
+constexpr std::array<std::string_view, 9> kContentTypes{"text/html",        "text/javascript", "text/css",
+                                                        "image/svg+xml",    "image/png",       "text/plain",
+                                                        "application/json", "image/jpeg",      "image/gif"};
 
 void checkServing(std::string_view rawPath) {
     const std::string key = hxqd::assets::lookupKey(rawPath);

@@ -21,7 +21,8 @@ class InstantShell : public ShellOperations {
 public:
     std::vector<std::string> windowLabels() override { return {"login", "webview"}; }
     std::vector<WebviewInfo> webviews() override { return {{"login", "login"}, {"webview_core", "webview"}}; }
-    void windowOperation(hxqd::operations::Operation, const std::string& label, const Requester&, Completion done) override {
+    void windowOperation(hxqd::operations::Operation, const std::string& label, const Requester&,
+                         Completion done) override {
         finish(label, std::move(done));
     }
     void createWindow(const std::string& label, const WindowOptions&, const Requester&, Completion done) override {

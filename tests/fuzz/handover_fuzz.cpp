@@ -80,6 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     // A header with another tag, or a payload larger than allowed, is refused at once.
     const std::string wrongTag = encodeMessage(kHandoverTag + 1, rest);
-    if (readInPieces(wrongTag.substr(0, kHandoverHeaderSize), sizes).state() != HandoverReader::State::Refused) std::abort();
+    if (readInPieces(wrongTag.substr(0, kHandoverHeaderSize), sizes).state() != HandoverReader::State::Refused)
+        std::abort();
     return 0;
 }

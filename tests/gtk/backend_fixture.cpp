@@ -114,8 +114,8 @@ void RemotePages::onRequest(SoupServer*, SoupServerMessage* message, const char*
         soup_server_message_set_status(message, 200, nullptr);
         soup_message_headers_replace(soup_server_message_get_response_headers(message), "Content-Disposition",
                                      "attachment; filename=\"client.bin\"");
-        soup_server_message_set_response(message, "application/octet-stream", SOUP_MEMORY_COPY,
-                                         file->second.data(), file->second.size());
+        soup_server_message_set_response(message, "application/octet-stream", SOUP_MEMORY_COPY, file->second.data(),
+                                         file->second.size());
         return;
     }
     const auto page = self->pages_.find(path);

@@ -34,7 +34,8 @@ protected:
         backend().createChildWebview("host", "child", {remote.address("/page"), 0, 0, 400, 300, false},
                                      [](OperationResult) {});
         auto& view = *windowForTesting("host")->views().back();
-        EXPECT_TRUE(runUntil([&] { return loadedAddress(view.webView(), [&](auto& uri) { return uri == remote.address("/page"); }); }));
+        EXPECT_TRUE(runUntil(
+            [&] { return loadedAddress(view.webView(), [&](auto& uri) { return uri == remote.address("/page"); }); }));
         return view;
     }
 
@@ -57,9 +58,8 @@ TEST_F(PageViewTest, WindowPageCannotTakeItsWindowElsewhere) {
 TEST_F(PageViewTest, ChildWebviewFollowsItsPageLinks) {
     auto& child = openChild();
     evaluate(child.webView(), "location.href = '" + remote.address("/other") + "'");
-    EXPECT_TRUE(runUntil([&] {
-        return loadedAddress(child.webView(), [&](auto& uri) { return uri == remote.address("/other"); });
-    }));
+    EXPECT_TRUE(runUntil(
+        [&] { return loadedAddress(child.webView(), [&](auto& uri) { return uri == remote.address("/other"); }); }));
 }
 
 TEST_F(PageViewTest, BridgeIsInFrontEndPagesOnly) {
@@ -85,9 +85,9 @@ TEST_F(PageViewTest, GamePageViewPlaysWithoutAGestureAndKeepsItsZoom) {
 TEST_F(PageViewTest, DownloadThePageStartsItselfIsRefused) {
     remote.addAttachment("/client.bin", "not for the disk");
     int downloads = 0;
-    const gulong watch = g_signal_connect(backendWebContext(), "download-started",
-                                          G_CALLBACK(+[](WebKitWebContext*, WebKitDownload*, int* count) { ++*count; }),
-                                          &downloads);
+    const gulong watch =
+        g_signal_connect(backendWebContext(), "download-started",
+                         G_CALLBACK(+[](WebKitWebContext*, WebKitDownload*, int* count) { ++*count; }), &downloads);
     auto& child = openChild();
     evaluate(child.webView(), "location.href = '/client.bin'");
     EXPECT_TRUE(runUntil([&] { return remote.requestsFor("/client.bin") > 0; }));

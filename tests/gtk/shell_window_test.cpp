@@ -166,7 +166,8 @@ TEST_F(ShellWindowTest, FixedWindowWiderThanTheScreenIsShrunkToFit) {
     EXPECT_TRUE(runUntil([&] {
         gtk_window_get_size(wide->gtkWindow(), &width, &height);
         return gtk_widget_get_mapped(GTK_WIDGET(wide->gtkWindow())) && width < area.width;
-    })) << width << "x" << height << " in " << area.width << "x" << area.height;
+    })) << width
+        << "x" << height << " in " << area.width << "x" << area.height;
     EXPECT_LT(webkit_web_view_get_zoom_level(wide->mainView().webView()), 1.0);
 }
 

@@ -87,8 +87,9 @@ TEST(SecondLaunchHandler, FocusesTheLauncherThenTheGameWindow) {
 TEST(SecondLaunchHandler, FocusesWithTheLaunchsActivationTokenThenCompletesTheLaunch) {
     RecordingPlatform platform;
     app::handleSecondLaunch(platform, {"/somewhere", {"hxqd"}, "launch_TIME77"});
-    EXPECT_EQ(platform.calls, (std::vector<std::string>{"focus login token launch_TIME77", "focus webview token launch_TIME77",
-                                                        "complete launch_TIME77"}));
+    EXPECT_EQ(platform.calls,
+              (std::vector<std::string>{"focus login token launch_TIME77", "focus webview token launch_TIME77",
+                                        "complete launch_TIME77"}));
 }
 
 }  // namespace

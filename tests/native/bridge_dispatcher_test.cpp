@@ -52,11 +52,17 @@ public:
         if (o.decorations) options["decorations"] = *o.decorations;
         record("createWindow", {{"label", label}, {"options", options}}, std::move(done));
     }
-    void createChildWebview(const std::string& windowLabel, const std::string& label,
-                            const ChildWebviewOptions& o, Completion done) override {
+    void createChildWebview(const std::string& windowLabel, const std::string& label, const ChildWebviewOptions& o,
+                            Completion done) override {
         record("createChildWebview",
-               {{"windowLabel", windowLabel}, {"label", label}, {"url", o.url}, {"x", o.x}, {"y", o.y},
-                {"width", o.width}, {"height", o.height}, {"devtools", o.devtools}},
+               {{"windowLabel", windowLabel},
+                {"label", label},
+                {"url", o.url},
+                {"x", o.x},
+                {"y", o.y},
+                {"width", o.width},
+                {"height", o.height},
+                {"devtools", o.devtools}},
                std::move(done));
     }
     void setWebviewSize(const std::string& label, Size size, Completion done) override {
@@ -116,7 +122,7 @@ protected:
 TEST_F(DispatcherTest, RoutesEachOperationToTheShell) {
     struct Route {
         std::string operation;
-        std::string args;            // JSON
+        std::string args;  // JSON
         std::string expectedCall;
         std::string expectedDetail;  // JSON
     };
@@ -127,7 +133,8 @@ TEST_F(DispatcherTest, RoutesEachOperationToTheShell) {
         {"window.destroy", R"({"label":"login"})", "window.destroy", R"({"label":"login","from":"login"})"},
         {"window.minimize", R"({"label":"login"})", "window.minimize", R"({"label":"login","from":"login"})"},
         {"window.startDragging", R"({"label":"login"})", "window.startDragging", R"({"label":"login","from":"login"})"},
-        {"window.toggleMaximize", R"({"label":"login"})", "window.toggleMaximize", R"({"label":"login","from":"login"})"},
+        {"window.toggleMaximize", R"({"label":"login"})", "window.toggleMaximize",
+         R"({"label":"login","from":"login"})"},
         {"window.isVisible", R"({"label":"login"})", "window.isVisible", R"({"label":"login","from":"login"})"},
         {"webview.createWindow",
          R"({"label":"exit","options":{"width":460,"height":315,"theme":"dark","alwaysOnTop":true,"center":true,
@@ -135,8 +142,8 @@ TEST_F(DispatcherTest, RoutesEachOperationToTheShell) {
          "createWindow",
          R"({"label":"exit","options":{"width":460,"height":315,"theme":"dark","alwaysOnTop":true,"center":true,
              "shadow":false,"transparent":true,"resizable":false,"decorations":false}})"},
-        {"webview.createWindow", R"({"label":"webview","options":{"url":"/?src=x","title":"砾川游戏"}})", "createWindow",
-         R"({"label":"webview","options":{"url":"/?src=x","title":"砾川游戏"}})"},
+        {"webview.createWindow", R"({"label":"webview","options":{"url":"/?src=x","title":"砾川游戏"}})",
+         "createWindow", R"({"label":"webview","options":{"url":"/?src=x","title":"砾川游戏"}})"},
         {"webview.createWindow", R"({"label":"exit"})", "createWindow", R"({"label":"exit","options":{}})"},
         {"webview.create",
          R"({"windowLabel":"webview","label":"webview_core","options":{"url":"http://127.0.0.1:17801/game","x":0,
@@ -147,8 +154,10 @@ TEST_F(DispatcherTest, RoutesEachOperationToTheShell) {
         {"webview.setSize", R"({"label":"webview_core","width":1439.6,"height":700})", "setWebviewSize",
          R"({"label":"webview_core","width":1440,"height":700})"},
         {"webview.close", R"({"label":"webview_core"})", "closeWebview", R"({"label":"webview_core"})"},
-        {"webview.hide", R"({"label":"webview_core"})", "setWebviewVisible", R"({"label":"webview_core","visible":false})"},
-        {"webview.show", R"({"label":"webview_core"})", "setWebviewVisible", R"({"label":"webview_core","visible":true})"},
+        {"webview.hide", R"({"label":"webview_core"})", "setWebviewVisible",
+         R"({"label":"webview_core","visible":false})"},
+        {"webview.show", R"({"label":"webview_core"})", "setWebviewVisible",
+         R"({"label":"webview_core","visible":true})"},
         {"webview.hide", R"({"label":"webview"})", "setWebviewVisible", R"({"label":"webview","visible":false})"},
         {"webview.toggleDevtools", "{}", "toggleDevtools", R"({"from":"login"})"},
         // The page moves only its own webview: it names no label.
@@ -171,8 +180,9 @@ TEST_F(DispatcherTest, RoutesEachOperationToTheShell) {
 
 TEST_F(DispatcherTest, ListsWindowsAndWebviews) {
     EXPECT_EQ(send("window.list", json::object())["result"], json({"login", "webview"}));
-    EXPECT_EQ(send("webview.list", json::object())["result"],
-              json::parse(R"([{"label":"login","windowLabel":"login"},{"label":"webview_core","windowLabel":"webview"}])"));
+    EXPECT_EQ(
+        send("webview.list", json::object())["result"],
+        json::parse(R"([{"label":"login","windowLabel":"login"},{"label":"webview_core","windowLabel":"webview"}])"));
 }
 
 TEST_F(DispatcherTest, PassesTheShellsResultsAndFailuresThrough) {
@@ -205,23 +215,27 @@ TEST_F(DispatcherTest, RefusesEveryRequestFromAChildWebviewEvenOnAFrontEndAddres
 
 TEST_F(DispatcherTest, RefusesUngrantedOperationsAndAnswersUnofferedOnesWithNotFound) {
     for (const char* operation : {"window.center", "window.setSize", "window.setTitle", "webview.setPosition"}) {
-        EXPECT_EQ(errorOf(send(operation, {{"label", "login"}})), std::string("Command ") + operation + " not allowed by ACL");
+        EXPECT_EQ(errorOf(send(operation, {{"label", "login"}})),
+                  std::string("Command ") + operation + " not allowed by ACL");
     }
-    for (const char* operation : {"fetch.send", "app.version", "path.join", "menu.new", "tray.new", "image.new",
-                                  "resources.close", "event.emit", "event.emitTo", "opener.revealItemInDir",
-                                  "webview.position", "webview.size",
-                                  "window.create", "window.availableMonitors", "window.cursorPosition"}) {
+    for (const char* operation :
+         {"fetch.send", "app.version", "path.join", "menu.new", "tray.new", "image.new", "resources.close",
+          "event.emit", "event.emitTo", "opener.revealItemInDir", "webview.position", "webview.size", "window.create",
+          "window.availableMonitors", "window.cursorPosition"}) {
         EXPECT_EQ(errorOf(send(operation, json::object())), std::string("Command ") + operation + " not found");
     }
     EXPECT_TRUE(shell.calls.empty());
 }
 
 TEST_F(DispatcherTest, AppliesTheOpenerScopeAndTheShellOpenPattern) {
-    EXPECT_EQ(errorOf(send("opener.openUrl", {{"url", "file:///etc/passwd"}})), "Not allowed to open url file:///etc/passwd");
-    EXPECT_EQ(errorOf(send("opener.openUrl", {{"url", "javascript:alert(1)"}})), "Not allowed to open url javascript:alert(1)");
+    EXPECT_EQ(errorOf(send("opener.openUrl", {{"url", "file:///etc/passwd"}})),
+              "Not allowed to open url file:///etc/passwd");
+    EXPECT_EQ(errorOf(send("opener.openUrl", {{"url", "javascript:alert(1)"}})),
+              "Not allowed to open url javascript:alert(1)");
     EXPECT_EQ(send("opener.openUrl", {{"url", "tel:10086"}})["ok"], true);
     EXPECT_EQ(errorOf(send("shell.open", {{"path", "https://"}})), "Not allowed to open path https://");
-    EXPECT_EQ(errorOf(send("shell.open", {{"path", "https:///etc/passwd"}})), "Not allowed to open path https:///etc/passwd");
+    EXPECT_EQ(errorOf(send("shell.open", {{"path", "https:///etc/passwd"}})),
+              "Not allowed to open path https:///etc/passwd");
     EXPECT_EQ(errorOf(send("shell.open", {{"path", "/usr/bin/xterm"}})), "Not allowed to open path /usr/bin/xterm");
     EXPECT_EQ(send("shell.open", {{"path", "https://example.com"}})["ok"], true);
     ASSERT_EQ(shell.calls.size(), 2u);
@@ -243,23 +257,45 @@ TEST_F(DispatcherTest, RefusesArgumentsItCannotReadWithATextNamingTheProblem) {
         {"window.close", {{"label", std::string("log\0in", 6)}}, "must not contain NUL"},
         {"webview.createWindow", {{"label", "bad label"}}, "field \"label\" must hold"},
         {"webview.createWindow", {{"label", ""}}, "field \"label\" must hold"},
-        {"webview.createWindow", {{"label", "x"}, {"options", {{"theme", "blue"}}}}, "\"theme\" must be \"dark\" or \"light\""},
-        {"webview.createWindow", {{"label", "x"}, {"options", {{"width", -5}}}}, "field \"width\" must be a number from 1"},
+        {"webview.createWindow",
+         {{"label", "x"}, {"options", {{"theme", "blue"}}}},
+         "\"theme\" must be \"dark\" or \"light\""},
+        {"webview.createWindow",
+         {{"label", "x"}, {"options", {{"width", -5}}}},
+         "field \"width\" must be a number from 1"},
         {"webview.createWindow", {{"label", "x"}, {"options", {{"width", "900"}}}}, "field \"width\" must be a number"},
-        {"webview.createWindow", {{"label", "x"}, {"options", {{"fullscreen", true}}}}, "field \"fullscreen\" is not known"},
+        {"webview.createWindow",
+         {{"label", "x"}, {"options", {{"fullscreen", true}}}},
+         "field \"fullscreen\" is not known"},
         {"webview.createWindow", {{"label", "x"}, {"options", {{"center", "yes"}}}}, "must be true or false"},
         {"webview.createWindow", {{"label", "x"}, {"options", "index.html"}}, "field \"options\" must be an object"},
-        {"webview.create", {{"windowLabel", "webview"}, {"label", "c"}, {"options", {{"x", 0}, {"y", 0}, {"width", 1}, {"height", 1}}}}, "field \"url\" is missing"},
-        {"webview.create", {{"windowLabel", "webview"}, {"label", "c"}, {"options", {{"url", "u"}, {"x", 0}, {"y", 0}, {"width", -1}, {"height", 1}}}}, "out of range"},
-        {"webview.setSize", {{"label", "c"}, {"width", 1e300}, {"height", 1}}, "field \"width\" must be a number from 0"},
-        {"webview.setSize", {{"label", "c"}, {"width", 40000}, {"height", 1}}, "field \"width\" must be a number from 0 to 32767"},
-        {"webview.createWindow", {{"label", "x"}, {"options", {{"height", 32768}}}}, "field \"height\" must be a number from 1 to 32767"},
+        {"webview.create",
+         {{"windowLabel", "webview"}, {"label", "c"}, {"options", {{"x", 0}, {"y", 0}, {"width", 1}, {"height", 1}}}},
+         "field \"url\" is missing"},
+        {"webview.create",
+         {{"windowLabel", "webview"},
+          {"label", "c"},
+          {"options", {{"url", "u"}, {"x", 0}, {"y", 0}, {"width", -1}, {"height", 1}}}},
+         "out of range"},
+        {"webview.setSize",
+         {{"label", "c"}, {"width", 1e300}, {"height", 1}},
+         "field \"width\" must be a number from 0"},
+        {"webview.setSize",
+         {{"label", "c"}, {"width", 40000}, {"height", 1}},
+         "field \"width\" must be a number from 0 to 32767"},
+        {"webview.createWindow",
+         {{"label", "x"}, {"options", {{"height", 32768}}}},
+         "field \"height\" must be a number from 1 to 32767"},
         {"webview.show", json::object(), "field \"label\" is missing"},
         {"webview.hide", {{"label", "webview_core"}, {"animate", true}}, "field \"animate\" is not known"},
         {"webview.setSize", {{"label", "c"}, {"width", 10}}, "field \"height\" is missing"},
         {"event.listen", {{"event", "window:resized"}, {"target", "login"}}, "field \"handler\" is missing"},
-        {"event.listen", {{"event", "window:resized"}, {"target", "login"}, {"handler", -1}}, "field \"handler\" must be an integer"},
-        {"event.listen", {{"event", "window resized"}, {"target", "login"}, {"handler", 1}}, "field \"event\" must hold"},
+        {"event.listen",
+         {{"event", "window:resized"}, {"target", "login"}, {"handler", -1}},
+         "field \"handler\" must be an integer"},
+        {"event.listen",
+         {{"event", "window resized"}, {"target", "login"}, {"handler", 1}},
+         "field \"event\" must hold"},
         {"event.unlisten", {{"event", "window:resized"}, {"id", 1.5}}, "field \"id\" must be an integer"},
         {"opener.openUrl", {{"url", "https://x"}, {"with", "firefox"}}, "field \"with\" is not known"},
         {"shell.open", json::object(), "field \"path\" is missing"},
@@ -285,8 +321,10 @@ TEST_F(DispatcherTest, PlacesChildWebviewsOnlyWhereTheWindowCanHoldThem) {
         {0, 0, 1440, 700, ""},
         {0.4, 12.5, 0, 0, ""},
         {32767, 32767, 32767, 32767, ""},
-        {-1, 0, 100, 100, "options field \"x\" is out of range: the offset from the window's left edge must be from 0 to 32767 pixels"},
-        {0, -0.5, 100, 100, "options field \"y\" is out of range: the offset from the window's top edge must be from 0 to 32767 pixels"},
+        {-1, 0, 100, 100,
+         "options field \"x\" is out of range: the offset from the window's left edge must be from 0 to 32767 pixels"},
+        {0, -0.5, 100, 100,
+         "options field \"y\" is out of range: the offset from the window's top edge must be from 0 to 32767 pixels"},
         {-100000, 0, 100, 100, "options field \"x\" is out of range"},
         {32768, 0, 100, 100, "options field \"x\" is out of range"},
         {0, 100000, 100, 100, "options field \"y\" is out of range"},
@@ -296,8 +334,10 @@ TEST_F(DispatcherTest, PlacesChildWebviewsOnlyWhereTheWindowCanHoldThem) {
     };
     for (const auto& [x, y, width, height, problem] : cases) {
         shell.calls.clear();
-        const json options = {{"url", "http://127.0.0.1:17801/game"}, {"x", x}, {"y", y}, {"width", width}, {"height", height}};
-        const auto reply = send("webview.create", {{"windowLabel", "webview"}, {"label", "webview_core"}, {"options", options}});
+        const json options = {
+            {"url", "http://127.0.0.1:17801/game"}, {"x", x}, {"y", y}, {"width", width}, {"height", height}};
+        const auto reply =
+            send("webview.create", {{"windowLabel", "webview"}, {"label", "webview_core"}, {"options", options}});
         const std::string where = options.dump();
         if (problem.empty()) {
             EXPECT_EQ(reply["ok"], true) << where << " " << errorOf(reply);
@@ -338,8 +378,9 @@ TEST_F(DispatcherTest, RepliesWhenTheShellCompletesLaterAndOnlyOnce) {
 
 TEST_F(DispatcherTest, SubscriptionsDecideCloseRequestsAndCarryNotifications) {
     EXPECT_FALSE(dispatcher.hasSubscribers("webview", kWindowCloseRequested));
-    const auto listen = send("event.listen", {{"event", "window:close-requested"}, {"target", "webview"}, {"handler", 12}},
-                             {"webview", "webview"});
+    const auto listen =
+        send("event.listen", {{"event", "window:close-requested"}, {"target", "webview"}, {"handler", 12}},
+             {"webview", "webview"});
     ASSERT_EQ(listen["ok"], true);
     const auto id = listen["result"].get<std::uint32_t>();
     EXPECT_TRUE(dispatcher.hasSubscribers("webview", kWindowCloseRequested));
@@ -356,7 +397,8 @@ TEST_F(DispatcherTest, SubscriptionsDecideCloseRequestsAndCarryNotifications) {
     // Another page cannot end this page's subscription.
     EXPECT_EQ(send("event.unlisten", {{"event", "window:close-requested"}, {"id", id}}, {"exit", "exit"})["ok"], true);
     EXPECT_TRUE(dispatcher.hasSubscribers("webview", kWindowCloseRequested));
-    EXPECT_EQ(send("event.unlisten", {{"event", "window:close-requested"}, {"id", id}}, {"webview", "webview"})["ok"], true);
+    EXPECT_EQ(send("event.unlisten", {{"event", "window:close-requested"}, {"id", id}}, {"webview", "webview"})["ok"],
+              true);
     EXPECT_FALSE(dispatcher.hasSubscribers("webview", kWindowCloseRequested));
 }
 
@@ -372,7 +414,8 @@ TEST_F(DispatcherTest, ResizeNotificationsReachEverySubscriberOfThatWindow) {
 }
 
 TEST_F(DispatcherTest, APagesSubscriptionsEndWithThePage) {
-    send("event.listen", {{"event", "window:close-requested"}, {"target", "webview"}, {"handler", 1}}, {"webview", "webview"});
+    send("event.listen", {{"event", "window:close-requested"}, {"target", "webview"}, {"handler", 1}},
+         {"webview", "webview"});
     send("event.listen", {{"event", "window:resized"}, {"target", "webview"}, {"handler", 2}}, {"webview", "webview"});
     send("event.listen", {{"event", "window:resized"}, {"target", "webview"}, {"handler", 3}}, {"exit", "exit"});
     dispatcher.dropPage("webview");

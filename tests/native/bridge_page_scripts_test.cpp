@@ -48,8 +48,8 @@ TEST(PageScripts, PageScriptHoldsTheBridgeThenTheFourScripts) {
 }
 
 TEST(PageScripts, LabelsAreEmbeddedAsInertAsciiJson) {
-    const std::string hostile[] = {
-        R"(a"};alert(1);//)", "a\\", "</script><script>alert(1)</script>", "line\u2028break\u2029", "砾川", "\xff\xfe"};
+    const std::string hostile[] = {R"(a"};alert(1);//)",    "a\\",  "</script><script>alert(1)</script>",
+                                   "line\u2028break\u2029", "砾川", "\xff\xfe"};
     for (const auto& label : hostile) {
         const auto script = pageScript(label, "webview_core");
         const auto labels = embeddedLabels(script);

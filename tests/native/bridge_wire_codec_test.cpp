@@ -13,7 +13,8 @@ namespace {
 using nlohmann::json;
 
 TEST(WireCodec, DecodesAWellFormedRequest) {
-    const auto decoded = decodeRequest(R"({"id":7,"op":"window.minimize","args":{"label":"login"},"headers":{"X-A":"b"}})");
+    const auto decoded =
+        decodeRequest(R"({"id":7,"op":"window.minimize","args":{"label":"login"},"headers":{"X-A":"b"}})");
     ASSERT_TRUE(std::holds_alternative<Request>(decoded));
     const auto& request = std::get<Request>(decoded);
     EXPECT_EQ(request.id, 7u);
@@ -56,7 +57,7 @@ TEST(WireCodec, RefusesMalformedMessagesWithATextNamingTheProblem) {
         {R"({"id":1,"op":"window.list","extra":true})", "unknown field \"extra\"", true},
         {"{\"id\":1,\"op\":\"a\xff\"}", "not JSON", false},  // invalid UTF-8
         {std::string(40, '[') + std::string(40, ']'), "nested deeper than", false},
-        {R"({"id":1,"op":"x","args":)" + std::string(100000, '[') , "nested deeper than", false},
+        {R"({"id":1,"op":"x","args":)" + std::string(100000, '['), "nested deeper than", false},
         {std::string(kMaxMessageBytes + 1, ' '), "exceeds the limit", false},
     };
     for (const auto& [message, expectedText, idKnown] : cases) {
@@ -76,9 +77,10 @@ TEST(WireCodec, EncodesRepliesAsAsciiJson) {
               R"({"id":3,"ok":true,"result":["login"]})");
     EXPECT_EQ(encodeReply(std::nullopt, OperationResult::failure("bad")), R"({"error":"bad","id":null,"ok":false})");
     const auto unicode = encodeReply(1, OperationResult::success("砾川\u2028</script>"));
-    EXPECT_EQ(unicode.find_first_not_of(
-                  "\x20!\"#$%&'()*+,-./0123456789:;<=>?@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_`abcdefghijklmnopqrstuvwxyz{|}~"),
-              std::string::npos);
+    EXPECT_EQ(
+        unicode.find_first_not_of(
+            "\x20!\"#$%&'()*+,-./0123456789:;<=>?@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_`abcdefghijklmnopqrstuvwxyz{|}~"),
+        std::string::npos);
     EXPECT_EQ(json::parse(unicode)["result"], "砾川\u2028</script>");
     // Invalid UTF-8 from anywhere never breaks the encoder.
     EXPECT_NO_THROW((void)encodeReply(1, OperationResult::failure("bad \xff\xfe text")));

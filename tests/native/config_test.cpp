@@ -82,8 +82,8 @@ const std::string kWeb(hxqd::settings::kHostWeb);
 const std::string kLauncher =
     "hxqd://localhost/index.html?ad_platform=wb&gameid=g&referfrom=lcsingle_exe&account_id=Q7K&type=\xE5\xBE\xAE\xE7\xAB\xAF";
 const std::string kReturn = kWeb + "/gamerun?account_id=Q7K&gameid=g";
-const std::string kPortalLogin =
-    kPortal + "/lcuser/login.html?redirect_url=" + "http%3A%2F%2F127.0.0.1%3A17801%2Fgamerun%3Faccount_id%3DQ7K%26gameid%3Dg";
+const std::string kPortalLogin = kPortal + "/lcuser/login.html?redirect_url=" +
+                                 "http%3A%2F%2F127.0.0.1%3A17801%2Fgamerun%3Faccount_id%3DQ7K%26gameid%3Dg";
 
 TEST(WindowNavigation, ShellLoadsPassOnceAsWebKitReportsThem) {
     WindowNavigation launcher("login");
@@ -103,7 +103,8 @@ TEST(WindowNavigation, RefusesWhatOtherPagesStart) {
         bool allowed;
     };
     const Case cases[] = {
-        {"the front end with another launch query", "hxqd://localhost/index.html?account_id=EVIL", NavigationKind::Other, false},
+        {"the front end with another launch query", "hxqd://localhost/index.html?account_id=EVIL",
+         NavigationKind::Other, false},
         {"a link to the front end", "hxqd://localhost/", NavigationKind::Link, false},
         {"about:blank", "about:blank", NavigationKind::Other, false},
         {"another site", "https://example.com/", NavigationKind::Other, false},
@@ -130,8 +131,10 @@ TEST(WindowNavigation, OnlyTheLauncherMayAskForThePortalWithAWayBackToTheWebHost
     EXPECT_FALSE(WindowNavigation("exit").pageMayRequest(kPortalLogin));
     EXPECT_FALSE(WindowNavigation("login").pageMayRequest(kPortal + "/lcuser/login.html"));
     EXPECT_FALSE(WindowNavigation("login").pageMayRequest(kPortal + "/lcuser/other.html?redirect_url=x"));
-    EXPECT_FALSE(WindowNavigation("login").pageMayRequest(kPortal + "/lcuser/login.html?redirect_url=https%3A%2F%2Fevil.example%2Fgamerun"));
-    EXPECT_FALSE(WindowNavigation("login").pageMayRequest("https://example.com/lcuser/login.html?redirect_url=" + kWeb));
+    EXPECT_FALSE(WindowNavigation("login").pageMayRequest(
+        kPortal + "/lcuser/login.html?redirect_url=https%3A%2F%2Fevil.example%2Fgamerun"));
+    EXPECT_FALSE(
+        WindowNavigation("login").pageMayRequest("https://example.com/lcuser/login.html?redirect_url=" + kWeb));
     EXPECT_FALSE(WindowNavigation("login").pageMayRequest("hxqd://localhost/index.html?account_id=EVIL"));
 }
 
@@ -160,12 +163,13 @@ TEST(WindowNavigation, PortalRoundTripEndsOnTheReturnAddress) {
 
 TEST(WindowNavigation, OnlyTheFrontEndPagesRequestSetsTheWayBackFromThePortal) {
     const std::string foreign = "http://127.0.0.1:17803/landing";
-    const std::string foreignLogin = kPortal + "/lcuser/login.html?redirect_url=http%3A%2F%2F127.0.0.1%3A17803%2Flanding";
+    const std::string foreignLogin =
+        kPortal + "/lcuser/login.html?redirect_url=http%3A%2F%2F127.0.0.1%3A17803%2Flanding";
     struct Case {
         const char* what;
-        bool roundTripStarted;     // the launcher's page asked for the portal first
-        std::string shellLoad;     // then the shell loads this itself (a reload after a crash)
-        std::string next;          // and the portal page goes here
+        bool roundTripStarted;  // the launcher's page asked for the portal first
+        std::string shellLoad;  // then the shell loads this itself (a reload after a crash)
+        std::string next;       // and the portal page goes here
         bool allowed;
     };
     const Case cases[] = {

@@ -44,7 +44,10 @@ TEST(CspHashSource, KnownVector) {
 TEST(CppStringLiteral, EscapesWhatCxxWouldMisread) {
     EXPECT_EQ(hxqd::embed::cppStringLiteral("a\"b\\c"), "\"a\\\"b\\\\c\"");
     // A hex digit after a hex escape is escaped too, so the escape cannot swallow it.
-    EXPECT_EQ(hxqd::embed::cppStringLiteral(std::string("\x01" "a?", 3)), "\"\\x01\\x61\\x3f\"");
+    EXPECT_EQ(hxqd::embed::cppStringLiteral(std::string("\x01"
+                                                        "a?",
+                                                        3)),
+              "\"\\x01\\x61\\x3f\"");
 }
 
 }  // namespace

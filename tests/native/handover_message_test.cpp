@@ -92,9 +92,7 @@ TEST(HandoverMessage, HeaderCarriesTagAndLength) {
     EXPECT_EQ(message.substr(kHandoverHeaderSize), payload);
 }
 
-TEST(HandoverMessage, ShortHeaderIsRejected) {
-    EXPECT_FALSE(decodeHeader(std::string("\x06\x06\x00\x00\x01", 5)));
-}
+TEST(HandoverMessage, ShortHeaderIsRejected) { EXPECT_FALSE(decodeHeader(std::string("\x06\x06\x00\x00\x01", 5))); }
 
 TEST(InstanceNames, DerivedFromTheIdentifier) {
     const auto names = deriveInstanceNames("com.hxqd.app");
@@ -120,7 +118,8 @@ TEST(HandoverPayload, CarriesTheActivationTokenAfterTheText) {
 
 TEST(HandoverPayload, DropsAMalformedActivationToken) {
     const std::string tooLong(kMaxActivationToken + 1, 'a');
-    for (const std::string& after : {std::string("with space"), std::string("ctl\x01"), std::string("\xE4\xB8\x80"), tooLong}) {
+    for (const std::string& after :
+         {std::string("with space"), std::string("ctl\x01"), std::string("\xE4\xB8\x80"), tooLong}) {
         const auto decoded = decodePayload(std::string("/tmp|hxqd\0", 10) + after + '\0');
         EXPECT_EQ(decoded.arguments, (std::vector<std::string>{"hxqd"})) << after;
         EXPECT_EQ(decoded.activationToken, "") << after;

@@ -19,20 +19,13 @@ TEST(InstanceFolder, OnlyAClosedFolderOfTheUserWillDo) {
         FolderVerdict verdict;
     };
     const Case cases[] = {
-        {{true, me, 0700}, FolderVerdict::Private},
-        {{true, me, 0500}, FolderVerdict::Private},
-        {{true, me, 01700}, FolderVerdict::Private},
-        {{true, me, 0710}, FolderVerdict::OpenToOthers},
-        {{true, me, 0740}, FolderVerdict::OpenToOthers},
-        {{true, me, 0720}, FolderVerdict::OpenToOthers},
-        {{true, me, 0701}, FolderVerdict::OpenToOthers},
-        {{true, me, 0704}, FolderVerdict::OpenToOthers},
-        {{true, me, 0702}, FolderVerdict::OpenToOthers},
-        {{true, me, 0755}, FolderVerdict::OpenToOthers},
-        {{true, me, 01777}, FolderVerdict::OpenToOthers},
-        {{true, 0, 0700}, FolderVerdict::OwnedByAnother},
-        {{true, 1001, 0700}, FolderVerdict::OwnedByAnother},
-        {{true, 1001, 01777}, FolderVerdict::OwnedByAnother},
+        {{true, me, 0700}, FolderVerdict::Private},          {{true, me, 0500}, FolderVerdict::Private},
+        {{true, me, 01700}, FolderVerdict::Private},         {{true, me, 0710}, FolderVerdict::OpenToOthers},
+        {{true, me, 0740}, FolderVerdict::OpenToOthers},     {{true, me, 0720}, FolderVerdict::OpenToOthers},
+        {{true, me, 0701}, FolderVerdict::OpenToOthers},     {{true, me, 0704}, FolderVerdict::OpenToOthers},
+        {{true, me, 0702}, FolderVerdict::OpenToOthers},     {{true, me, 0755}, FolderVerdict::OpenToOthers},
+        {{true, me, 01777}, FolderVerdict::OpenToOthers},    {{true, 0, 0700}, FolderVerdict::OwnedByAnother},
+        {{true, 1001, 0700}, FolderVerdict::OwnedByAnother}, {{true, 1001, 01777}, FolderVerdict::OwnedByAnother},
         {{false, me, 0700}, FolderVerdict::NotAFolder},
     };
     for (const auto& c : cases) {
@@ -69,8 +62,8 @@ TEST(HandoverPolicy, EachAttemptLeadsToItsStep) {
         {Attempt::NotOurs, milliseconds(0), Step::RunIndependently},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(::testing::Message() << "attempt " << static_cast<int>(c.attempt) << " after "
-                                          << c.elapsed.count() << " ms");
+        SCOPED_TRACE(::testing::Message()
+                     << "attempt " << static_cast<int>(c.attempt) << " after " << c.elapsed.count() << " ms");
         EXPECT_EQ(nextStep(c.attempt, c.elapsed, budget), c.step);
     }
 }

@@ -18,7 +18,7 @@ TEST(OperationTable, NamesAreUniqueAndFollowTheirGroup) {
         ASSERT_NE(group.size(), entry.name.size()) << "no group";
         // Operations the backend performs on a window are window operations, and only those.
         EXPECT_EQ(isWindowOperation(entry.operation), group == "window" && entry.operation != Operation::WindowList &&
-                                                           entry.operation != Operation::NotOffered);
+                                                          entry.operation != Operation::NotOffered);
     }
 }
 

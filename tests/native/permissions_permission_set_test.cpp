@@ -19,7 +19,8 @@ constexpr const char* kLauncher = "hxqd://localhost/index.html?ad_platform=wb&ga
 bool isFrontEnd(std::string_view address) {
     constexpr std::string_view origin = "hxqd://localhost";
     return address.substr(0, origin.size()) == origin &&
-           (address.size() == origin.size() || std::string_view("/?#").find(address[origin.size()]) != std::string_view::npos);
+           (address.size() == origin.size() ||
+            std::string_view("/?#").find(address[origin.size()]) != std::string_view::npos);
 }
 
 PermissionSet makeSet() { return PermissionSet("lichuan.localhost", isFrontEnd); }
@@ -27,29 +28,80 @@ PermissionSet makeSet() { return PermissionSet("lichuan.localhost", isFrontEnd);
 // The grants, written out independently of the implementation.
 const std::map<std::string, std::vector<std::string>>& expectedGrants() {
     static const std::map<std::string, std::vector<std::string>> grants = {
-        {"window", {"list", "create", "close", "destroy", "show", "hide", "minimize", "maximize", "unmaximize",
-                    "toggleMaximize", "startDragging", "setFocus", "title", "theme", "scaleFactor",
-                    "innerPosition", "outerPosition", "innerSize", "outerSize", "isFocused", "isVisible",
-                    "isMinimized", "isMaximized", "isFullscreen", "isDecorated", "isResizable", "isMaximizable",
-                    "isMinimizable", "isClosable", "isEnabled", "isAlwaysOnTop", "availableMonitors",
-                    "currentMonitor", "primaryMonitor", "monitorFromPoint", "cursorPosition"}},
-        {"webview", {"list", "create", "createWindow", "setSize", "position", "size", "show", "hide", "close",
-                     "toggleDevtools", "navigate"}},
+        {"window",
+         {"list",
+          "create",
+          "close",
+          "destroy",
+          "show",
+          "hide",
+          "minimize",
+          "maximize",
+          "unmaximize",
+          "toggleMaximize",
+          "startDragging",
+          "setFocus",
+          "title",
+          "theme",
+          "scaleFactor",
+          "innerPosition",
+          "outerPosition",
+          "innerSize",
+          "outerSize",
+          "isFocused",
+          "isVisible",
+          "isMinimized",
+          "isMaximized",
+          "isFullscreen",
+          "isDecorated",
+          "isResizable",
+          "isMaximizable",
+          "isMinimizable",
+          "isClosable",
+          "isEnabled",
+          "isAlwaysOnTop",
+          "availableMonitors",
+          "currentMonitor",
+          "primaryMonitor",
+          "monitorFromPoint",
+          "cursorPosition"}},
+        {"webview",
+         {"list", "create", "createWindow", "setSize", "position", "size", "show", "hide", "close", "toggleDevtools",
+          "navigate"}},
         {"event", {"listen", "unlisten", "emit", "emitTo"}},
         {"opener", {"openUrl", "revealItemInDir"}},
         {"shell", {"open"}},
         {"fetch", {"prepare", "send", "readBody", "cancel"}},
         {"app", {"identifier", "name", "version", "shellVersion"}},
-        {"path", {"basename", "dirname", "extname", "isAbsolute", "join", "normalize", "resolve",
-                  "resolveDirectory"}},
+        {"path", {"basename", "dirname", "extname", "isAbsolute", "join", "normalize", "resolve", "resolveDirectory"}},
         {"image", {"new", "fromBytes", "fromPath", "rgba", "size"}},
         {"resources", {"close"}},
-        {"menu", {"new", "createDefault", "get", "items", "append", "prepend", "insert", "remove", "removeAt",
-                  "popup", "text", "setText", "isEnabled", "setEnabled", "isChecked", "setChecked",
-                  "setAccelerator", "setIcon", "setAsAppMenu", "setAsWindowMenu", "setAsWindowsMenu",
-                  "setAsHelpMenu"}},
-        {"tray", {"new", "getById", "removeById", "setIcon", "setIconAsTemplate", "setMenu",
-                  "setShowMenuOnLeftClick", "setTempDirPath", "setTitle", "setTooltip", "setVisible"}},
+        {"menu",
+         {"new",
+          "createDefault",
+          "get",
+          "items",
+          "append",
+          "prepend",
+          "insert",
+          "remove",
+          "removeAt",
+          "popup",
+          "text",
+          "setText",
+          "isEnabled",
+          "setEnabled",
+          "isChecked",
+          "setChecked",
+          "setAccelerator",
+          "setIcon",
+          "setAsAppMenu",
+          "setAsWindowMenu",
+          "setAsWindowsMenu",
+          "setAsHelpMenu"}},
+        {"tray",
+         {"new", "getById", "removeById", "setIcon", "setIconAsTemplate", "setMenu", "setShowMenuOnLeftClick",
+          "setTempDirPath", "setTitle", "setTooltip", "setVisible"}},
     };
     return grants;
 }
@@ -62,10 +114,9 @@ std::vector<std::string> allGrantedNames() {
 }
 
 TEST(PermissionSet, HoldsExactlyTheGrantedOperationsByGroup) {
-    const std::map<std::string, std::size_t> counts = {{"window", 36}, {"webview", 11}, {"event", 4},
-                                                       {"opener", 2},  {"shell", 1},    {"fetch", 4},
-                                                       {"app", 4},     {"path", 8},     {"image", 5},
-                                                       {"resources", 1}, {"menu", 22},  {"tray", 11}};
+    const std::map<std::string, std::size_t> counts = {{"window", 36}, {"webview", 11},  {"event", 4}, {"opener", 2},
+                                                       {"shell", 1},   {"fetch", 4},     {"app", 4},   {"path", 8},
+                                                       {"image", 5},   {"resources", 1}, {"menu", 22}, {"tray", 11}};
     for (const auto& [group, count] : counts) EXPECT_EQ(expectedGrants().at(group).size(), count) << group;
 
     const auto set = makeSet();
@@ -97,9 +148,9 @@ TEST(PermissionSet, EveryGrantIsAllowedForALocalPageInAnyWindow) {
 TEST(PermissionSet, EveryGrantIsRefusedForARemotePage) {
     const auto set = makeSet();
     const std::vector<std::string> remotePages = {
-        "http://127.0.0.1:17801/game/play?uid=1",       // the game page in webview_core
-        "https://open.weixin.qq.com/connect/qrconnect", // a provider page
-        "http://localhost:1420/index.html",             // the dev server, in a build without it
+        "http://127.0.0.1:17801/game/play?uid=1",        // the game page in webview_core
+        "https://open.weixin.qq.com/connect/qrconnect",  // a provider page
+        "http://localhost:1420/index.html",              // the dev server, in a build without it
         "hxqd://localhost.evil.example/index.html",
         "hxqd://localhost@evil.example/index.html",
         "hxqd://localhost:8080/index.html",
@@ -141,9 +192,8 @@ TEST(PermissionSet, OperationsOutsideTheGrantsAreRefusedEvenForLocalPages) {
     const auto set = makeSet();
     for (const char* name : {"window.center", "window.setSize", "window.setTitle", "window.setPosition",
                              "window.setDecorations", "window.setAlwaysOnTop", "webview.setPosition",
-                             "webview.setFocus", "webview.setZoom", "webview.reparent",
-                             "webview.clearAllBrowsingData", "window", "window.", "Window.minimize",
-                             "window.minimize ", "unknown.operation"}) {
+                             "webview.setFocus", "webview.setZoom", "webview.reparent", "webview.clearAllBrowsingData",
+                             "window", "window.", "Window.minimize", "window.minimize ", "unknown.operation"}) {
         const auto outcome = set.check(name, kLauncher, kOwn, "login", "login");
         ASSERT_FALSE(outcome.allowed()) << name;
         EXPECT_EQ(*outcome.refusal, std::string("Command ") + name + " not allowed by ACL");
@@ -154,7 +204,8 @@ TEST(PermissionSet, OriginKindIsDecidedFromTheAddressAtEachCheck) {
     const auto set = makeSet();
     EXPECT_TRUE(set.check("window.close", kLauncher, kOwn, "login", "login").allowed());
     // The same webview after navigating to a remote address loses every grant.
-    EXPECT_FALSE(set.check("window.close", "http://127.0.0.1:17805/lcuser/login.html", kOwn, "login", "login").allowed());
+    EXPECT_FALSE(
+        set.check("window.close", "http://127.0.0.1:17805/lcuser/login.html", kOwn, "login", "login").allowed());
     EXPECT_TRUE(set.check("window.close", "hxqd://localhost/", kOwn, "login", "login").allowed());
 }
 
@@ -162,8 +213,10 @@ TEST(PermissionSet, DevelopmentServerCountsOnlyWhereTheAddressTestSaysSo) {
     const PermissionSet development("lichuan.localhost", [](std::string_view address) {
         return isFrontEnd(address) || address.starts_with("http://localhost:1420/");
     });
-    EXPECT_TRUE(development.check("window.minimize", "http://localhost:1420/index.html", kOwn, "login", "login").allowed());
-    EXPECT_FALSE(makeSet().check("window.minimize", "http://localhost:1420/index.html", kOwn, "login", "login").allowed());
+    EXPECT_TRUE(
+        development.check("window.minimize", "http://localhost:1420/index.html", kOwn, "login", "login").allowed());
+    EXPECT_FALSE(
+        makeSet().check("window.minimize", "http://localhost:1420/index.html", kOwn, "login", "login").allowed());
 }
 
 TEST(PermissionSet, ScopesGoWithTheirOperations) {

@@ -44,7 +44,9 @@ public:
         return claim_;
     }
     void prepare(const config::ShellContext&) override { events_.push_back("prepare"); }
-    void createWindow(const config::WindowSettings& settings) override { events_.push_back("window " + settings.label); }
+    void createWindow(const config::WindowSettings& settings) override {
+        events_.push_back("window " + settings.label);
+    }
     void focusWindow(std::string_view, std::string_view) override {}
     void runEventLoop() override { events_.push_back("loop"); }
 
@@ -56,15 +58,15 @@ private:
 // Runs the process with a recording platform and a context whose destruction is recorded too:
 // a sentinel rides in its permission set's address test, which goes with the context.
 int runRecorded(Events& events, platform::InstanceClaim claim = platform::InstanceClaim::Primary) {
-    return app::runProcess(
-        [&] { return std::make_unique<RecordingPlatform>(events, claim); }, {"/tmp", {"hxqd"}},
-        [&] {
-            auto context = config::buildShellContext(hxqd::testing::fixtureAssets(), std::string(128 * 128 * 4, '\0'));
-            auto sentinel = std::make_shared<Sentinel>(events, "context");
-            context->permissions = std::make_unique<permissions::PermissionSet>(
-                "lichuan.localhost", [sentinel](std::string_view) { return false; });
-            return context;
-        });
+    return app::runProcess([&] { return std::make_unique<RecordingPlatform>(events, claim); }, {"/tmp", {"hxqd"}},
+                           [&] {
+                               auto context = config::buildShellContext(hxqd::testing::fixtureAssets(),
+                                                                        std::string(128 * 128 * 4, '\0'));
+                               auto sentinel = std::make_shared<Sentinel>(events, "context");
+                               context->permissions = std::make_unique<permissions::PermissionSet>(
+                                   "lichuan.localhost", [sentinel](std::string_view) { return false; });
+                               return context;
+                           });
 }
 
 TEST(ProcessRun, ThePlatformGoesBeforeTheContextItWasPreparedWith) {
@@ -82,8 +84,8 @@ TEST(ProcessRun, AHandedOverLaunchEndsWithZeroBeforeAnyWindow) {
 TEST(ProcessRun, AContextThatCannotBeBuiltEndsWith101) {
     Events events;
     const int status = app::runProcess(
-        [&] { return std::make_unique<RecordingPlatform>(events, platform::InstanceClaim::Primary); }, {"/tmp", {"hxqd"}},
-        []() -> std::unique_ptr<config::ShellContext> { throw config::ContextError("broken"); });
+        [&] { return std::make_unique<RecordingPlatform>(events, platform::InstanceClaim::Primary); },
+        {"/tmp", {"hxqd"}}, []() -> std::unique_ptr<config::ShellContext> { throw config::ContextError("broken"); });
     EXPECT_EQ(status, 101);
     EXPECT_EQ(events, (Events{"platform destroyed"}));
 }

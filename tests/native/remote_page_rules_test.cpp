@@ -34,7 +34,9 @@ TEST(AddressTitle, ShowsOnlyTheOriginOfHostileAddresses) {
         {"http://graph.qq.com:80/", "http://graph.qq.com"},
         {"https://graph.qq.com:8443/", "https://graph.qq.com:8443"},
         {"http://[::1]:17808/x", "http://[::1]:17808"},
-        {"https://b\xC3\xBC" "cher.example/", "https://xn--bcher-kva.example"},
+        {"https://b\xC3\xBC"
+         "cher.example/",
+         "https://xn--bcher-kva.example"},
         {"https://xn--bcher-kva.example/", "https://xn--bcher-kva.example"},
         // Addresses without a host show their scheme alone.
         {"about:blank", "about:"},
@@ -55,7 +57,9 @@ TEST(AddressTitle, AVeryLongHostKeepsTheEndThatNamesTheSite) {
 
 TEST(AddressTitle, NoControlOrDirectionCharacterReachesTheTitle) {
     // A right-to-left override in the host would turn what follows it around in the title bar.
-    for (const char* address : {"http://evil\xE2\x80\xAE" "moc.qq/", "http://evil%E2%80%AEmoc.qq/"}) {
+    for (const char* address : {"http://evil\xE2\x80\xAE"
+                                "moc.qq/",
+                                "http://evil%E2%80%AEmoc.qq/"}) {
         const std::string title = titleForAddress(address);
         EXPECT_EQ(title.find("\xE2\x80\xAE"), std::string::npos) << title;
     }
@@ -83,8 +87,7 @@ TEST(AddressTitle, UserInformationIsFoundWhereverTheAuthorityHasIt) {
 }
 
 const std::string kLauncher = "hxqd://localhost/index.html?ad_platform=wb&gameid=g";
-const std::string kPortalLogin = std::string(hxqd::settings::kHostPortal) +
-                                 "/lcuser/login.html?redirect_url=" +
+const std::string kPortalLogin = std::string(hxqd::settings::kHostPortal) + "/lcuser/login.html?redirect_url=" +
                                  "http%3A%2F%2F127.0.0.1%3A17801%2Fgamerun%3Fgameid%3Dg";
 
 // A launcher taken to the portal by the shell at its page's request, the portal page committed.
@@ -116,7 +119,8 @@ TEST(WindowNavigation, FramesOfOtherSitesLoadInsideARemotePageButNeverAsItsMainD
         {"about:blank", "about:blank", NavigationVerdict::Refuse},
         {"a data address", "data:text/html,x", NavigationVerdict::Refuse},
         {"a file", "file:///etc/passwd", NavigationVerdict::Refuse},
-        {"the portal's other pages", std::string(hxqd::settings::kHostPortal) + "/lcuser/verify.html", NavigationVerdict::Allow},
+        {"the portal's other pages", std::string(hxqd::settings::kHostPortal) + "/lcuser/verify.html",
+         NavigationVerdict::Allow},
     };
     for (const auto& c : cases) {
         WindowNavigation launcher = launcherOnThePortal();
@@ -131,7 +135,8 @@ TEST(WindowNavigation, AFrontEndPageKeepsTheRulesForEveryFrame) {
     launcher.expectShellLoad(kLauncher);
     ASSERT_EQ(launcher.decide(kLauncher, NavigationKind::Other, false), NavigationVerdict::Allow);
     launcher.committed(kLauncher);
-    EXPECT_EQ(launcher.decide("https://captcha.example/widget", NavigationKind::Other, false), NavigationVerdict::Refuse);
+    EXPECT_EQ(launcher.decide("https://captcha.example/widget", NavigationKind::Other, false),
+              NavigationVerdict::Refuse);
     EXPECT_EQ(launcher.decide("hxqd://localhost/other.html", NavigationKind::Other, false), NavigationVerdict::Refuse);
 }
 

@@ -41,7 +41,8 @@ TEST(TrustedPathEntry, EachEntryIsJudgedByItsOwnerAndWhoMayWriteIt) {
         {"root's file", 0, S_IFREG | 0755, PathFault::None},
         {"the user's file others may write", kUser, S_IFREG | 0666, PathFault::OpenToOthers},
         {"root's file its group may write", 0, S_IFREG | 0664, PathFault::OpenToOthers},
-        {"a sticky file others may write (sticky means nothing on a file)", kUser, S_IFREG | 01666, PathFault::OpenToOthers},
+        {"a sticky file others may write (sticky means nothing on a file)", kUser, S_IFREG | 01666,
+         PathFault::OpenToOthers},
         {"another user's file", kOther, S_IFREG | 0600, PathFault::ForeignOwner},
         {"the user's link (its bits mean nothing)", kUser, S_IFLNK | 0777, PathFault::None},
         {"root's link", 0, S_IFLNK | 0777, PathFault::None},
@@ -138,7 +139,8 @@ TEST_F(TrustedPathWalk, TheFirstEntryOthersCouldChangeIsNamed) {
         PathFault fault;
         fs::path at;
     } cases[] = {
-        {"a folder everyone may write on the way", root_ / "open/hxqd/module.so", PathFault::OpenToOthers, root_ / "open"},
+        {"a folder everyone may write on the way", root_ / "open/hxqd/module.so", PathFault::OpenToOthers,
+         root_ / "open"},
         {"a file the group may write", root_ / "loose/module.so", PathFault::OpenToOthers, root_ / "loose/module.so"},
         {"a sticky shared folder holding a folder of ours", root_ / "shared/ours/module.so", PathFault::None,
          root_ / "shared/ours/module.so"},

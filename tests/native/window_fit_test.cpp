@@ -59,13 +59,21 @@ INSTANTIATE_TEST_SUITE_P(
         FitCase{"game_1366_bottom_panel", kGame, kFrame, {0, 0, 1366, 736}, 1358.0 / 1440, {1358, 661}, true, {0, 21}},
         // 1280 × 720 (a 1920 × 1080 laptop at 150 %, or 2560 × 1440 at scale 2) with a 32 px top
         // panel: the launcher is held by its height, the game window by its width.
-        FitCase{"launcher_720_top_panel", kLauncher, kNoFrame, {0, 32, 1280, 688}, 688.0 / 700, {885, 688}, true, {197, 32}},
+        FitCase{"launcher_720_top_panel",
+                kLauncher,
+                kNoFrame,
+                {0, 32, 1280, 688},
+                688.0 / 700,
+                {885, 688},
+                true,
+                {197, 32}},
         FitCase{"game_720_top_panel", kGame, kFrame, {0, 32, 1280, 688}, 1272.0 / 1440, {1272, 619}, true, {0, 50}},
         FitCase{"exit_720_top_panel", kExit, kNoFrame, {0, 32, 1280, 688}, 1.0, {460, 315}, true, {410, 218}},
         // 1280 × 800 with a 24 px top panel.
         FitCase{"game_800_top_panel", kGame, kFrame, {0, 24, 1280, 776}, 1272.0 / 1440, {1272, 619}, true, {0, 86}},
         // A second monitor right of the first: centred in its own area.
-        FitCase{"launcher_second_monitor", kLauncher, kNoFrame, {1920, 0, 1280, 720}, 1.0, {900, 700}, true, {2110, 10}},
+        FitCase{
+            "launcher_second_monitor", kLauncher, kNoFrame, {1920, 0, 1280, 720}, 1.0, {900, 700}, true, {2110, 10}},
         // Exactly the room: fits, not zoomed.
         FitCase{"game_exact_room", kGame, kFrame, {0, 0, 1448, 732}, 1.0, {1440, 700}, true, {0, 0}},
         // One pixel short of the height: held by the height, the width rounded up.
@@ -94,8 +102,8 @@ TEST(WindowFit, ViewportKeepsTheDesignedSizeOnEveryArea) {
                 }
                 EXPECT_GE(fit.zoom, kMinimumZoom);
                 EXPECT_LE(fit.zoom, 1.0);
-                for (const auto [content, design] : {std::pair{fit.content.width, designed.width},
-                                                     std::pair{fit.content.height, designed.height}}) {
+                for (const auto [content, design] :
+                     {std::pair{fit.content.width, designed.width}, std::pair{fit.content.height, designed.height}}) {
                     const double viewport = content / fit.zoom;
                     EXPECT_GE(viewport, design - 1e-6) << width << " x " << height;
                     EXPECT_LT(viewport, design + 1 / fit.zoom + 1e-6) << width << " x " << height;
@@ -124,14 +132,13 @@ TEST_P(KeptInsideTable, MovesAsLittleAsPossible) {
 
 INSTANTIATE_TEST_SUITE_P(
     Windows, KeptInsideTable,
-    ::testing::Values(
-        KeepCase{"inside_stays", {100, 100, 900, 700}, {0, 0, 1920, 1080}, {100, 100}},
-        KeepCase{"under_a_top_panel", {100, 0, 900, 600}, {0, 32, 1280, 688}, {100, 32}},
-        KeepCase{"past_the_right_edge", {1000, 20, 900, 600}, {0, 0, 1366, 768}, {466, 20}},
-        // Its monitor went away: the window was at x 2000, the remaining monitor ends at 1920.
-        KeepCase{"on_a_removed_monitor", {2200, 300, 900, 700}, {0, 0, 1920, 1080}, {1020, 300}},
-        KeepCase{"left_of_the_area", {-300, 900, 460, 315}, {0, 0, 1920, 1080}, {0, 765}},
-        KeepCase{"larger_than_the_area", {50, 50, 1448, 732}, {0, 24, 1280, 696}, {-168, 24}}),
+    ::testing::Values(KeepCase{"inside_stays", {100, 100, 900, 700}, {0, 0, 1920, 1080}, {100, 100}},
+                      KeepCase{"under_a_top_panel", {100, 0, 900, 600}, {0, 32, 1280, 688}, {100, 32}},
+                      KeepCase{"past_the_right_edge", {1000, 20, 900, 600}, {0, 0, 1366, 768}, {466, 20}},
+                      // Its monitor went away: the window was at x 2000, the remaining monitor ends at 1920.
+                      KeepCase{"on_a_removed_monitor", {2200, 300, 900, 700}, {0, 0, 1920, 1080}, {1020, 300}},
+                      KeepCase{"left_of_the_area", {-300, 900, 460, 315}, {0, 0, 1920, 1080}, {0, 765}},
+                      KeepCase{"larger_than_the_area", {50, 50, 1448, 732}, {0, 24, 1280, 696}, {-168, 24}}),
     [](const auto& info) { return info.param.name; });
 
 // A centred window that fits unzoomed goes where GTK's own centring put it (content centred, the

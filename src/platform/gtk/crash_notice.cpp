@@ -57,9 +57,9 @@ GtkWidget* makeCrashNotice(std::string_view productName, std::function<void()> o
     // The player can also answer with the keyboard: the button takes the focus when it shows.
     g_signal_connect(close, "map", G_CALLBACK(+[](GtkWidget* button, gpointer) { gtk_widget_grab_focus(button); }),
                      nullptr);
-    g_signal_connect_data(close, "clicked", G_CALLBACK(onClicked), new std::function<void()>(std::move(onClose)),
-                          [](gpointer data, GClosure*) { delete static_cast<std::function<void()>*>(data); },
-                          GConnectFlags(0));
+    g_signal_connect_data(
+        close, "clicked", G_CALLBACK(onClicked), new std::function<void()>(std::move(onClose)),
+        [](gpointer data, GClosure*) { delete static_cast<std::function<void()>*>(data); }, GConnectFlags(0));
 
     gtk_box_pack_start(GTK_BOX(column), title, FALSE, FALSE, 0);
     gtk_box_pack_start(GTK_BOX(column), message, FALSE, FALSE, 0);

@@ -25,9 +25,9 @@ bool openInDefaultHandler(const std::string& address, std::string& problem) {
     bool started = false;
     if (G_IS_DESKTOP_APP_INFO(app)) {
         // What g_app_info_launch_uris does for a desktop entry, with the mask given back in the child.
-        started = g_desktop_app_info_launch_uris_as_manager(G_DESKTOP_APP_INFO(app), &uris, nullptr,
-                                                            G_SPAWN_SEARCH_PATH, inPlayersChild, nullptr, nullptr,
-                                                            nullptr, &error);
+        started =
+            g_desktop_app_info_launch_uris_as_manager(G_DESKTOP_APP_INFO(app), &uris, nullptr, G_SPAWN_SEARCH_PATH,
+                                                      inPlayersChild, nullptr, nullptr, nullptr, &error);
     } else {
         problem = "the default program for such addresses is not a desktop entry";
     }

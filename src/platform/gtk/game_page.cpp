@@ -16,7 +16,8 @@ namespace {
 GdkRectangle screenOf(GtkWindow* window) {
     GdkRectangle screen{-1, -1, -1, -1};
     GdkWindow* surface = gtk_widget_get_window(GTK_WIDGET(window));
-    GdkMonitor* monitor = surface != nullptr ? gdk_display_get_monitor_at_window(gdk_window_get_display(surface), surface) : nullptr;
+    GdkMonitor* monitor =
+        surface != nullptr ? gdk_display_get_monitor_at_window(gdk_window_get_display(surface), surface) : nullptr;
     if (monitor != nullptr) gdk_monitor_get_geometry(monitor, &screen);
     return screen;
 }

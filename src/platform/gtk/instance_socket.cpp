@@ -66,9 +66,8 @@ gboolean InstanceSocket::onConnection(gint fd, GIOCondition /*condition*/, gpoin
         return G_SOURCE_CONTINUE;
     }
     auto connection = std::make_unique<Connection>(Connection{self, client, {}});
-    connection->readWatch =
-        g_unix_fd_add(client, static_cast<GIOCondition>(G_IO_IN | G_IO_HUP | G_IO_ERR), &InstanceSocket::onReadable,
-                      connection.get());
+    connection->readWatch = g_unix_fd_add(client, static_cast<GIOCondition>(G_IO_IN | G_IO_HUP | G_IO_ERR),
+                                          &InstanceSocket::onReadable, connection.get());
     connection->stallTimer = g_timeout_add_seconds(kStalledSenderSeconds, &InstanceSocket::onStalled, connection.get());
     self->connections_.push_back(std::move(connection));
     return G_SOURCE_CONTINUE;

@@ -30,8 +30,9 @@ gboolean onConfigure(GtkWidget* widget, GdkEventConfigure*, Settled* settled) {
 
 void keepPagesFromMovingWindow(GtkWindow* window) {
     auto* settled = new Settled;
-    g_signal_connect_data(window, "configure-event", G_CALLBACK(onConfigure), settled,
-                          [](gpointer data, GClosure*) { delete static_cast<Settled*>(data); }, GConnectFlags(0));
+    g_signal_connect_data(
+        window, "configure-event", G_CALLBACK(onConfigure), settled,
+        [](gpointer data, GClosure*) { delete static_cast<Settled*>(data); }, GConnectFlags(0));
 }
 
 }  // namespace hxqd::platform::gtk

@@ -22,12 +22,18 @@ constexpr char kPageViewKey[] = "hxqd-page-view";
 
 config::NavigationKind navigationKind(WebKitNavigationType type) {
     switch (type) {
-        case WEBKIT_NAVIGATION_TYPE_LINK_CLICKED: return config::NavigationKind::Link;
-        case WEBKIT_NAVIGATION_TYPE_FORM_SUBMITTED: return config::NavigationKind::FormSubmission;
-        case WEBKIT_NAVIGATION_TYPE_BACK_FORWARD: return config::NavigationKind::BackForward;
-        case WEBKIT_NAVIGATION_TYPE_RELOAD: return config::NavigationKind::Reload;
-        case WEBKIT_NAVIGATION_TYPE_FORM_RESUBMITTED: return config::NavigationKind::FormResubmission;
-        case WEBKIT_NAVIGATION_TYPE_OTHER: break;
+        case WEBKIT_NAVIGATION_TYPE_LINK_CLICKED:
+            return config::NavigationKind::Link;
+        case WEBKIT_NAVIGATION_TYPE_FORM_SUBMITTED:
+            return config::NavigationKind::FormSubmission;
+        case WEBKIT_NAVIGATION_TYPE_BACK_FORWARD:
+            return config::NavigationKind::BackForward;
+        case WEBKIT_NAVIGATION_TYPE_RELOAD:
+            return config::NavigationKind::Reload;
+        case WEBKIT_NAVIGATION_TYPE_FORM_RESUBMITTED:
+            return config::NavigationKind::FormResubmission;
+        case WEBKIT_NAVIGATION_TYPE_OTHER:
+            break;
     }
     return config::NavigationKind::Other;
 }
@@ -36,17 +42,18 @@ config::NavigationKind navigationKind(WebKitNavigationType type) {
 
 PageView::PageView(GtkPlatformDelegate& delegate, PageKind kind, std::string windowLabel, std::string label,
                    bool devtools)
-    : delegate_(delegate), kind_(kind), windowLabel_(std::move(windowLabel)), label_(std::move(label)),
+    : delegate_(delegate),
+      kind_(kind),
+      windowLabel_(std::move(windowLabel)),
+      label_(std::move(label)),
       devtools_(devtools) {
     contentManager_ = webkit_user_content_manager_new();
     installBridge();
 
-    view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW,
-                                         "web-context", delegate_.webContext(),
-                                         "user-content-manager", contentManager_,
-                                         "is-controlled-by-automation", build::kAutomation ? TRUE : FALSE,
-                                         "website-policies", kind_ == PageKind::Child ? gamePageWebsitePolicies() : nullptr,
-                                         nullptr));
+    view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", delegate_.webContext(),
+                                         "user-content-manager", contentManager_, "is-controlled-by-automation",
+                                         build::kAutomation ? TRUE : FALSE, "website-policies",
+                                         kind_ == PageKind::Child ? gamePageWebsitePolicies() : nullptr, nullptr));
     g_object_ref_sink(view_);
     if (kind_ == PageKind::Child) game_ = std::make_unique<GamePage>(view_);
 
@@ -98,14 +105,15 @@ void PageView::installBridge() {
     const std::string pattern = page_scripts::scriptAllowPattern(config::originWithoutPort(config::pageOrigin()));
     const gchar* allow[] = {pattern.c_str(), nullptr};
     const std::string relay(page_scripts::relayScript());
-    g_autoptr(WebKitUserScript) relayScript = webkit_user_script_new_for_world(
-        relay.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, kWorld.c_str(),
-        allow, nullptr);
+    g_autoptr(WebKitUserScript) relayScript =
+        webkit_user_script_new_for_world(relay.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                         WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, kWorld.c_str(), allow, nullptr);
     webkit_user_content_manager_add_script(contentManager_, relayScript);
 
     const std::string page = page_scripts::pageScript(windowLabel_, label_);
-    g_autoptr(WebKitUserScript) pageScript = webkit_user_script_new(
-        page.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow, nullptr);
+    g_autoptr(WebKitUserScript) pageScript =
+        webkit_user_script_new(page.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow, nullptr);
     webkit_user_content_manager_add_script(contentManager_, pageScript);
 }
 
@@ -197,16 +205,16 @@ gboolean PageView::onScriptMessage(WebKitUserContentManager*, JSCValue* value, W
     const char* uri = webkit_web_view_get_uri(self->view_);
     // Held until the reply has been sent, however late.
     std::shared_ptr<WebKitScriptMessageReply> pending(webkit_script_message_reply_ref(reply),
-                                                   webkit_script_message_reply_unref);
+                                                      webkit_script_message_reply_unref);
     std::shared_ptr<JSCContext> context(static_cast<JSCContext*>(g_object_ref(jsc_value_get_context(value))),
                                         g_object_unref);
     const auto view = self->kind_ == PageKind::Child ? permissions::ViewKind::Child : permissions::ViewKind::WindowOwn;
-    self->delegate_.events().pageMessage(
-        bridge::Requester{self->windowLabel_, self->label_, view}, uri ? uri : "", message,
-        [pending, context](std::string replyText) {
-            g_autoptr(JSCValue) answer = jsc_value_new_string(context.get(), replyText.c_str());
-            webkit_script_message_reply_return_value(pending.get(), answer);
-        });
+    self->delegate_.events().pageMessage(bridge::Requester{self->windowLabel_, self->label_, view}, uri ? uri : "",
+                                         message, [pending, context](std::string replyText) {
+                                             g_autoptr(JSCValue) answer =
+                                                 jsc_value_new_string(context.get(), replyText.c_str());
+                                             webkit_script_message_reply_return_value(pending.get(), answer);
+                                         });
     return TRUE;  // the reply is ours to send
 }
 

@@ -88,7 +88,7 @@ private:
     bool showsRemotePage_ = false;
     GestureNavigations gestures_;
     WebKitUserContentManager* contentManager_ = nullptr;
-    WebKitWebView* view_ = nullptr;  // owned by its container once added; we hold a reference
+    WebKitWebView* view_ = nullptr;   // owned by its container once added; we hold a reference
     std::unique_ptr<GamePage> game_;  // a child webview plays the game page
 };
 

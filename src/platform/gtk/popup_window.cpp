@@ -30,7 +30,8 @@ void spendGesture(WebKitWebView* opener) {
     webkit_web_view_evaluate_javascript(
         opener, "0", -1, kGestureWorld, nullptr, nullptr,
         [](GObject* source, GAsyncResult* result, gpointer) {
-            g_autoptr(JSCValue) value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, nullptr);
+            g_autoptr(JSCValue) value =
+                webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, nullptr);
             g_object_set_data(source, kGestureSpentKey, nullptr);
         },
         nullptr);
@@ -78,7 +79,8 @@ GdkRectangle workAreaFor(GtkWidget* opener) {
 void showAddressInTitle(WebKitWebView* view, GParamSpec*, gpointer) {
     GtkWidget* window = gtk_widget_get_toplevel(GTK_WIDGET(view));
     const char* uri = webkit_web_view_get_uri(view);
-    if (GTK_IS_WINDOW(window)) gtk_window_set_title(GTK_WINDOW(window), config::titleForAddress(uri ? uri : "").c_str());
+    if (GTK_IS_WINDOW(window))
+        gtk_window_set_title(GTK_WINDOW(window), config::titleForAddress(uri ? uri : "").c_str());
 }
 
 void onReadyToShow(WebKitWebView* view, GtkWidget* opener) {
@@ -124,19 +126,22 @@ GtkWidget* openPopup(WebKitWebView* opener, WebKitNavigationAction* action, bool
     const char* uri = action ? webkit_uri_request_get_uri(webkit_navigation_action_get_request(action)) : nullptr;
     if (uri != nullptr && config::hasUserInfo(uri)) return nullptr;
     if (!trustedOpener) {
-        if (action == nullptr || !webkit_navigation_action_is_user_gesture(action) || gestureSpent(opener)) return nullptr;
+        if (action == nullptr || !webkit_navigation_action_is_user_gesture(action) || gestureSpent(opener))
+            return nullptr;
         spendGesture(opener);
     }
-    auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", opener,
-                                              "is-controlled-by-automation",
-                                              webkit_web_view_is_controlled_by_automation(opener), nullptr));
+    auto* view =
+        WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", opener, "is-controlled-by-automation",
+                                     webkit_web_view_is_controlled_by_automation(opener), nullptr));
     // Counted for as long as the view lives, shown or not.
     ++openPopups;
-    g_object_weak_ref(G_OBJECT(view), [](gpointer, GObject*) { --openPopups; }, nullptr);
+    g_object_weak_ref(
+        G_OBJECT(view), [](gpointer, GObject*) { --openPopups; }, nullptr);
     g_signal_connect(view, "decide-policy", G_CALLBACK(decidePolicy), nullptr);
     g_signal_connect(view, "create", G_CALLBACK(onCreate), nullptr);
-    g_signal_connect_data(view, "ready-to-show", G_CALLBACK(onReadyToShow), g_object_ref(opener),
-                          [](gpointer held, GClosure*) { g_object_unref(held); }, GConnectFlags(0));
+    g_signal_connect_data(
+        view, "ready-to-show", G_CALLBACK(onReadyToShow), g_object_ref(opener),
+        [](gpointer held, GClosure*) { g_object_unref(held); }, GConnectFlags(0));
     g_signal_connect(view, "close", G_CALLBACK(onClose), nullptr);
     return GTK_WIDGET(view);
 }

@@ -51,7 +51,9 @@ int clientSideTitleHeight(GtkWindow* window, GtkWidget* content) {
 }  // namespace
 
 ShellWindow::ShellWindow(GtkPlatformDelegate& delegate, const config::WindowSettings& settings, GtkWindow* openedFrom)
-    : delegate_(delegate), settings_(settings), designed_{settings.width, settings.height},
+    : delegate_(delegate),
+      settings_(settings),
+      designed_{settings.width, settings.height},
       fit_{1.0, {settings.width, settings.height}, true} {
     window_ = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
     g_object_ref_sink(window_);
@@ -129,7 +131,8 @@ void ShellWindow::showFrontEndPage(bool frontEndPage) {
     gtk_window_set_decorated(window_, (settings_.decorations || !frontEndPage) ? TRUE : FALSE);
     // A remote page's window is titled by the page's origin, like a pop-up.
     const char* uri = webkit_web_view_get_uri(mainView().webView());
-    gtk_window_set_title(window_, frontEndPage ? settings_.title.c_str() : config::titleForAddress(uri ? uri : "").c_str());
+    gtk_window_set_title(window_,
+                         frontEndPage ? settings_.title.c_str() : config::titleForAddress(uri ? uri : "").c_str());
     if (settings_.transparent && frontEndPage) {
         mainView().makeBackgroundTransparent();
     } else {
@@ -150,7 +153,7 @@ void ShellWindow::showCrashNotice(std::string_view productName) {
 }
 
 shell::NativeWebview& ShellWindow::addChildWebview(const std::string& label,
-                                                  const bridge::ChildWebviewOptions& placement, bool devtools) {
+                                                   const bridge::ChildWebviewOptions& placement, bool devtools) {
     auto view = std::make_unique<PageView>(delegate_, PageKind::Child, settings_.label, label, devtools);
     GtkWidget* widget = view->widget();
     // Placed and sized by onChildPosition, from the box the page asked for: the overlay would
@@ -208,9 +211,7 @@ bridge::Size ShellWindow::innerPhysicalSize() const {
     return {toPhysical(allocation.width, scale), toPhysical(allocation.height, scale)};
 }
 
-bool ShellWindow::isMinimized() const {
-    return (state_ & GDK_WINDOW_STATE_ICONIFIED) != 0 || minimizedUnreported_;
-}
+bool ShellWindow::isMinimized() const { return (state_ & GDK_WINDOW_STATE_ICONIFIED) != 0 || minimizedUnreported_; }
 bool ShellWindow::isMaximized() const { return (state_ & GDK_WINDOW_STATE_MAXIMIZED) != 0; }
 
 void ShellWindow::focusIfVisible(std::string_view activationToken) {
@@ -268,25 +269,40 @@ OperationResult ShellWindow::operation(operations::Operation op) {
         case WindowStartDragging:
             if (!startDragging()) return OperationResult::failure("no mouse button is pressed on the window");
             return done();
-        case WindowIsVisible: return done(static_cast<bool>(gtk_widget_get_visible(widget)));
-        case WindowIsMinimized: return done(isMinimized());
-        case WindowIsMaximized: return done(isMaximized());
-        case WindowIsFullscreen: return done((state_ & GDK_WINDOW_STATE_FULLSCREEN) != 0);
-        case WindowIsFocused: return done(static_cast<bool>(gtk_window_is_active(window_)));
-        case WindowIsDecorated: return done(static_cast<bool>(gtk_window_get_decorated(window_)));
-        case WindowIsResizable: return done(static_cast<bool>(gtk_window_get_resizable(window_)));
-        case WindowIsMaximizable: return done(settings_.maximizable && settings_.resizable);
-        case WindowIsMinimizable: return done(settings_.minimizable);
-        case WindowIsClosable: return done(static_cast<bool>(gtk_window_get_deletable(window_)));
-        case WindowIsEnabled: return done(static_cast<bool>(gtk_widget_get_sensitive(widget)));
-        case WindowIsAlwaysOnTop: return done(settings_.alwaysOnTop);
+        case WindowIsVisible:
+            return done(static_cast<bool>(gtk_widget_get_visible(widget)));
+        case WindowIsMinimized:
+            return done(isMinimized());
+        case WindowIsMaximized:
+            return done(isMaximized());
+        case WindowIsFullscreen:
+            return done((state_ & GDK_WINDOW_STATE_FULLSCREEN) != 0);
+        case WindowIsFocused:
+            return done(static_cast<bool>(gtk_window_is_active(window_)));
+        case WindowIsDecorated:
+            return done(static_cast<bool>(gtk_window_get_decorated(window_)));
+        case WindowIsResizable:
+            return done(static_cast<bool>(gtk_window_get_resizable(window_)));
+        case WindowIsMaximizable:
+            return done(settings_.maximizable && settings_.resizable);
+        case WindowIsMinimizable:
+            return done(settings_.minimizable);
+        case WindowIsClosable:
+            return done(static_cast<bool>(gtk_window_get_deletable(window_)));
+        case WindowIsEnabled:
+            return done(static_cast<bool>(gtk_widget_get_sensitive(widget)));
+        case WindowIsAlwaysOnTop:
+            return done(settings_.alwaysOnTop);
         case WindowTitle: {
             const char* title = gtk_window_get_title(window_);
             return done(title ? title : "");
         }
-        case WindowTheme: return done(settings_.theme.value_or(systemTheme()));
-        case WindowScaleFactor: return done(scaleFactor());
-        case WindowInnerSize: return done(sizeJson(innerPhysicalSize()));
+        case WindowTheme:
+            return done(settings_.theme.value_or(systemTheme()));
+        case WindowScaleFactor:
+            return done(scaleFactor());
+        case WindowInnerSize:
+            return done(sizeJson(innerPhysicalSize()));
         case WindowOuterSize:
         case WindowOuterPosition:
         case WindowInnerPosition: {
@@ -301,7 +317,8 @@ OperationResult ShellWindow::operation(operations::Operation op) {
             if (op == WindowInnerPosition) gdk_window_get_origin(gdkWindow, &x, &y);
             return done({{"x", toPhysical(x, scale)}, {"y", toPhysical(y, scale)}});
         }
-        default: break;
+        default:
+            break;
     }
     return OperationResult::failure(permissions::commandNotFound(operations::nameOf(op)));
 }
@@ -410,8 +427,8 @@ gboolean ShellWindow::onButtonRelease(GtkWidget*, GdkEventButton* event, ShellWi
 
 gboolean ShellWindow::onButtonPress(GtkWidget*, GdkEventButton* event, ShellWindow* self) {
     if (event->type == GDK_BUTTON_PRESS && event->button == GDK_BUTTON_PRIMARY) {
-        self->lastPress_ = Press{event->button, static_cast<gint>(event->x_root), static_cast<gint>(event->y_root),
-                                 event->time};
+        self->lastPress_ =
+            Press{event->button, static_cast<gint>(event->x_root), static_cast<gint>(event->y_root), event->time};
     }
     return FALSE;  // the page gets the press as usual
 }
@@ -420,7 +437,8 @@ void ShellWindow::onRealize(GtkWidget*, ShellWindow* self) {
     // Asks the window manager for the dark variant of its frame (honoured by GNOME-style managers).
     if (self->settings_.theme == "dark") {
         static constexpr char kDark[] = "dark";
-        gdk_property_change(gtk_widget_get_window(GTK_WIDGET(self->window_)), gdk_atom_intern_static_string("_GTK_THEME_VARIANT"),
+        gdk_property_change(gtk_widget_get_window(GTK_WIDGET(self->window_)),
+                            gdk_atom_intern_static_string("_GTK_THEME_VARIANT"),
                             gdk_atom_intern_static_string("UTF8_STRING"), 8, GDK_PROP_MODE_REPLACE,
                             reinterpret_cast<const guchar*>(kDark), sizeof kDark - 1);
     }
@@ -516,7 +534,8 @@ void ShellWindow::scheduleSizeCheck() {
             if (self->destroyed_ || surface == nullptr || !gtk_widget_get_mapped(GTK_WIDGET(self->window_))) {
                 return G_SOURCE_REMOVE;
             }
-            if ((self->state_ & (GDK_WINDOW_STATE_FULLSCREEN | GDK_WINDOW_STATE_MAXIMIZED)) != 0) return G_SOURCE_REMOVE;
+            if ((self->state_ & (GDK_WINDOW_STATE_FULLSCREEN | GDK_WINDOW_STATE_MAXIMIZED)) != 0)
+                return G_SOURCE_REMOVE;
             const windowing::Size shown{gdk_window_get_width(surface), gdk_window_get_height(surface)};
             if (shown == self->fit_.content || self->sizeChecksLeft_-- <= 0) return G_SOURCE_REMOVE;
             gtk_window_resize(self->window_, self->fit_.content.width, self->fit_.content.height);

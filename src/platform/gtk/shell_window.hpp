@@ -27,8 +27,7 @@ class GtkPlatformDelegate;
 class ShellWindow final : public shell::NativeWindow {
 public:
     // `openedFrom`: the window whose page asked for this one; it opens on that window's monitor.
-    ShellWindow(GtkPlatformDelegate& delegate, const config::WindowSettings& settings,
-                GtkWindow* openedFrom = nullptr);
+    ShellWindow(GtkPlatformDelegate& delegate, const config::WindowSettings& settings, GtkWindow* openedFrom = nullptr);
     ~ShellWindow() override;
     ShellWindow(const ShellWindow&) = delete;
     ShellWindow& operator=(const ShellWindow&) = delete;

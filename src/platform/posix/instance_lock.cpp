@@ -31,7 +31,8 @@ constexpr int kListenBacklog = 64;
 std::optional<FolderFacts> factsOf(int fd) {
     struct stat st {};
     if (fstat(fd, &st) != 0) return std::nullopt;
-    return FolderFacts{S_ISDIR(st.st_mode), static_cast<unsigned>(st.st_uid), static_cast<unsigned>(st.st_mode & 07777)};
+    return FolderFacts{S_ISDIR(st.st_mode), static_cast<unsigned>(st.st_uid),
+                       static_cast<unsigned>(st.st_mode & 07777)};
 }
 
 // Opens `name` in `parent` as a folder (never through a symbolic link) when it is private to `uid`;
@@ -151,8 +152,8 @@ InstanceLock::~InstanceLock() {
 InstanceLock::LockState InstanceLock::tryLock(const InstanceNames& names) {
     if (!lock_) {
         // O_NONBLOCK: a FIFO under the lock's name must not hold the launch up; it is refused below.
-        lock_.reset(openat(folder_.fd.get(), names.lock.c_str(),
-                           O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0600));
+        lock_.reset(
+            openat(folder_.fd.get(), names.lock.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0600));
         struct stat st {};
         if (!lock_ || fstat(lock_.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != getuid()) {
             g_debug("single instance: the lock %s/%s is unusable", folder_.path.c_str(), names.lock.c_str());
@@ -176,7 +177,8 @@ void InstanceLock::listen(const InstanceNames& names) {
         g_debug("single instance: cannot make the listener folder %s: %s", listenerPath.c_str(), g_strerror(errno));
         return;
     }
-    UniqueFd listenerFolder = openPrivateFolder(folder, names.listenerFolder.c_str(), static_cast<unsigned>(getuid()), true);
+    UniqueFd listenerFolder =
+        openPrivateFolder(folder, names.listenerFolder.c_str(), static_cast<unsigned>(getuid()), true);
     if (!listenerFolder) {
         g_debug("single instance: the listener folder %s is not a private folder of this user", listenerPath.c_str());
         return;

@@ -38,9 +38,9 @@ ModuleChoice findModule() {
     struct stat info {};
     if (lstat(beside.c_str(), &info) == 0) {
         const PathFault fault = judgeEntry(info.st_uid, info.st_mode, user);
-        const char* problem = fault != PathFault::None     ? describe(fault)
+        const char* problem = fault != PathFault::None ? describe(fault)
                               : !S_ISREG(info.st_mode) ? "not a regular file"
-                                                         : nullptr;
+                                                       : nullptr;
         if (problem != nullptr) {
             std::fprintf(stderr, "hxqd: will not load the shell module %s: it is %s\n", beside.c_str(), problem);
             return {{}, true};
@@ -48,7 +48,8 @@ ModuleChoice findModule() {
         return {beside, false};
     }
 
-    const fs::path installed = (programDir / build::kShellModuleDirFromProgram / build::kShellModuleFile).lexically_normal();
+    const fs::path installed =
+        (programDir / build::kShellModuleDirFromProgram / build::kShellModuleFile).lexically_normal();
     if (lstat(installed.c_str(), &info) != 0) return {};
     const PathCheck check = checkTrustedPath(installed, user);
     if (check.fault != PathFault::None) {

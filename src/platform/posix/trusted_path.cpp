@@ -92,14 +92,22 @@ PathCheck checkTrustedPath(const std::string& path, uid_t user, GroupWrites grou
 
 const char* describe(PathFault fault) {
     switch (fault) {
-    case PathFault::None: return "trusted";
-    case PathFault::Missing: return "missing";
-    case PathFault::ForeignOwner: return "owned by another user";
-    case PathFault::OpenToOthers: return "writable by other users";
-    case PathFault::NotAFolder: return "not a folder";
-    case PathFault::TooManyLinks: return "a chain of too many links";
-    case PathFault::Unreadable: return "not readable";
-    case PathFault::NotAbsolute: return "not an absolute path";
+        case PathFault::None:
+            return "trusted";
+        case PathFault::Missing:
+            return "missing";
+        case PathFault::ForeignOwner:
+            return "owned by another user";
+        case PathFault::OpenToOthers:
+            return "writable by other users";
+        case PathFault::NotAFolder:
+            return "not a folder";
+        case PathFault::TooManyLinks:
+            return "a chain of too many links";
+        case PathFault::Unreadable:
+            return "not readable";
+        case PathFault::NotAbsolute:
+            return "not an absolute path";
     }
     return "unusable";
 }

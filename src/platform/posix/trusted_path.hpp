@@ -13,13 +13,13 @@ namespace hxqd::platform {
 
 enum class PathFault {
     None,
-    Missing,        // an entry on the way does not exist (`at` names the first one)
-    ForeignOwner,   // belongs to a user other than root and the user
-    OpenToOthers,   // group or others may write it
-    NotAFolder,     // something other than a folder or link where the path goes on
-    TooManyLinks,   // a loop, or a chain too long to be meant
-    Unreadable,     // cannot be examined (permissions, I/O)
-    NotAbsolute,    // the path does not start at /
+    Missing,       // an entry on the way does not exist (`at` names the first one)
+    ForeignOwner,  // belongs to a user other than root and the user
+    OpenToOthers,  // group or others may write it
+    NotAFolder,    // something other than a folder or link where the path goes on
+    TooManyLinks,  // a loop, or a chain too long to be meant
+    Unreadable,    // cannot be examined (permissions, I/O)
+    NotAbsolute,   // the path does not start at /
 };
 
 // Who besides the owner may write an entry on the path.
