@@ -157,12 +157,28 @@ export async function startDesktop(spec: DesktopSpec): Promise<Desktop> {
       await layOutMonitors(spec.monitors!, spec.width, spec.height);
       await waitFor('the monitors', async () => ((await monitorCount()) === spec.monitors!.length ? true : undefined), { timeoutMs: 10_000, intervalMs: 100 });
     }
-    const openbox = spawn('openbox', ['--sm-disable'], { env: process.env, stdio: 'ignore' });
-    started.push(openbox);
+    // Openbox now and then ends at once on a display that has just come up: started again then.
+    const startOpenbox = () => {
+      const wm = spawn('openbox', ['--sm-disable'], { env: process.env, stdio: ['ignore', 'ignore', 'pipe'] });
+      wm.stderr!.on('data', (chunk: Buffer) => (wmSaid += chunk.toString()));
+      started.push(wm);
+      return wm;
+    };
+    let wmSaid = '';
+    let openbox = startOpenbox();
+    let wmStarts = 1;
     await waitFor(
       'openbox to manage the screen',
-      async () => /window id/.test((await exec('xprop', ['-root', '_NET_SUPPORTING_WM_CHECK'], { env: process.env })).stdout),
-      { timeoutMs: 15_000, intervalMs: 100 },
+      async () => {
+        if (openbox.exitCode !== null && wmStarts < 3) {
+          openbox = startOpenbox();
+          wmStarts += 1;
+        }
+        const managed = /window id/.test((await exec('xprop', ['-root', '_NET_SUPPORTING_WM_CHECK'], { env: process.env })).stdout);
+        if (!managed) throw new Error(`openbox started ${wmStarts} times; it said: ${wmSaid.trim() || 'nothing'}`);
+        return true;
+      },
+      { timeoutMs: 30_000, intervalMs: 100 },
     );
     let panel: ChildProcess | undefined;
     let said = '';
