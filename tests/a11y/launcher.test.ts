@@ -10,7 +10,7 @@ import { afterAll, afterEach, beforeAll, describe, expect, test } from 'vitest';
 import { startSimulator, type Simulator } from '../../tools/platform-sim/client.ts';
 import { freshProfile, type Profile } from '../support/program.ts';
 import { sleep, waitFor } from '../support/wait.ts';
-import { activate, clientGeometry, pressKeys, requireDisplay, windowsOfProcess, xdotool } from '../support/x11.ts';
+import { activate, activeWindow, clientGeometry, pressKeys, requireDisplay, windowsOfProcess, xdotool } from '../support/x11.ts';
 import { SHELL_BINARY } from '../desktop/support/shell.ts';
 
 const exec = promisify(execFile);
@@ -126,7 +126,7 @@ describe('the launcher on the accessibility bus', () => {
     }
   });
 
-  test('a keyboard-only player signs in and enters the game', async () => {
+  test('a keyboard-only player signs in, enters the game and quits through the exit window', async () => {
     const { pid, window } = await startLauncher();
     const tabTo = async (wanted: string) => {
       for (let press = 0; press < 40; press += 1) if (describeControl(await pressTab(pid)) === wanted) return;
@@ -136,6 +136,9 @@ describe('the launcher on the accessibility bus', () => {
     await xdotool('type', '--delay', '30', 'keyboard01');
     await tabTo('password text 新建密码:');
     await xdotool('type', '--delay', '30', 'secret123');
+    // Remembered, so that closing the game window asks in the exit window.
+    await tabTo('check box 记住登录状态');
+    await pressKeys('space');
     await tabTo('push button 开始游戏');
     await pressKeys('Return');
 
@@ -155,6 +158,39 @@ describe('the launcher on the accessibility bus', () => {
     );
     const signUps = await sim.requests({ host: 'account', method: 'POST', path: '/v1/auth/signup' });
     expect(signUps.map((r) => JSON.parse(r.rawBody ?? '{}').username)).toEqual(['keyboard01']);
+
+    // Alt+F4 on the game window, once it has the focus: the exit window asks, its controls named
+    // on the bus; Tab to "确认退出" and Enter end the program.
+    const [game] = await windowsOfProcess(pid);
+    await activate(game);
+    await waitFor('the game window to have the focus', async () => (await activeWindow()) === game, { timeoutMs: 10_000, intervalMs: 200 });
+    // The game page takes the keyboard a moment after its window is activated; a key pressed before
+    // then was seen to go nowhere.
+    await sleep(500);
+    await pressKeys('alt+F4');
+    const exitWindow = await waitFor(
+      'the exit window (460 × 315)',
+      async () => {
+        for (const id of await windowsOfProcess(pid)) {
+          const { width, height } = await clientGeometry(id);
+          if (width === 460 && height === 315) return id;
+        }
+        return undefined;
+      },
+      { timeoutMs: 20_000, intervalMs: 300 },
+    );
+    await waitFor(
+      'the exit window on the accessibility bus',
+      async () => (await atspi<Accessible[]>('controls', pid).catch(() => [])).some((c) => c.name === '确认退出'),
+      { timeoutMs: 30_000, intervalMs: 500 },
+    );
+    const exitControls = (await atspi<Accessible[]>('controls', pid)).map(describeControl);
+    expect(exitControls).toEqual(expect.arrayContaining(['check box 退出当前登录账号', 'push button 确认退出', 'push button 取消']));
+    await activate(exitWindow);
+    await tabTo('push button 确认退出');
+    await pressKeys('Return');
+    const status = await waitFor('the program to end', () => program!.exitCode ?? undefined, { timeoutMs: 20_000, intervalMs: 200 });
+    expect(status).toBe(0);
   });
 });
 
