@@ -31,6 +31,8 @@ export default mergeConfig(
         { extends: true, test: { name: 'wayland', retry: 1, root: import.meta.dirname, include: ['tests/wayland/*.test.ts'], environment: 'node', fileParallelism: false, testTimeout: 120_000, hookTimeout: 120_000 } },
         // The game window on a small output (tools/test.sh runs it with HXQD_WESTON_SIZE=1280x720).
         { extends: true, test: { name: 'wayland-small', retry: 1, root: import.meta.dirname, include: ['tests/wayland/small-output/**/*.test.ts'], environment: 'node', fileParallelism: false, testTimeout: 120_000, hookTimeout: 120_000 } },
+        // The windows on an output with a fractional scale (tools/test.sh runs it through tools/with-sway.sh).
+        { extends: true, test: { name: 'wayland-fractional', retry: 1, root: import.meta.dirname, include: ['tests/wayland/fractional/**/*.test.ts'], environment: 'node', fileParallelism: false, testTimeout: 120_000, hookTimeout: 120_000 } },
         { extends: true, test: { name: 'wayland-seat', retry: 1, root: import.meta.dirname, include: ['tests/wayland/seat/**/*.test.ts'], environment: 'node', fileParallelism: false, testTimeout: 60_000, hookTimeout: 120_000 } },
         // The launcher read from the accessibility bus and used from the keyboard alone (tools/test.sh runs it through
         // tests/a11y/support/with-a11y-session.sh: a D-Bus session and an accessibility bus of its own).

@@ -1,0 +1,77 @@
+// The windows on a Wayland output with a fractional scale: sway, headless, one 1920 x 1080 output
+// (tools/test.sh runs this project through tools/with-sway.sh). What the program fits a window into
+// is the output's logical size, the physical mode divided by the scale: 1280 x 720 at 1.5, where
+// the game window (1440 x 700 with the title bar and shadow GTK draws) is shrunk and its page
+// zoomed; 1536 x 864 at 1.25, where it fits and stays exactly as designed. The launcher (900 x 700,
+// frameless) fits both. sway tells clients the scale rounded up (2) and shrinks their pictures to
+// the fractional scale itself.
+import { beforeEach, describe, expect, test } from 'vitest';
+import { GAME_TITLE, gameView, useGamePage } from '../../support/game.ts';
+import { GAME_LABEL, signIn } from '../../support/launcher.ts';
+import { waitFor } from '../../support/wait.ts';
+import { useWaylandSuite } from '../support/program.ts';
+import { requireSway, screenshot, setOutputScale, settledWindow, type Output } from '../support/sway.ts';
+import { pixels, type Box } from '../support/weston.ts';
+
+const GAME_PAGE_COLOUR = '29,20,12';
+
+function inside(area: Box, box: Box): boolean {
+  return box.x >= area.x && box.y >= area.y && box.x + box.width <= area.x + area.width && box.y + box.height <= area.y + area.height;
+}
+
+const cases = [
+  { scale: 1.5, logical: { width: 1280, height: 720 }, gameFits: false },
+  { scale: 1.25, logical: { width: 1536, height: 864 }, gameFits: true },
+];
+
+describe('on a Wayland output with a fractional scale (sway, headless, 1920 x 1080)', () => {
+  const suite = useWaylandSuite();
+  beforeEach(() => requireSway());
+
+  test.each(cases)('at scale $scale (logical $logical.width x $logical.height) the launcher is 900 x 700 and the game window fits the output', async ({ scale, logical, gameFits }) => {
+    const output: Output = await setOutputScale(scale);
+    expect(output.mode).toEqual({ width: 1920, height: 1080 });
+    expect(output.box).toEqual({ x: 0, y: 0, ...logical });
+
+    const player = await suite.startPlayer();
+    const launcher = await settledWindow('the launcher\'s window', player.pid, (w) => w.box.width > 0);
+    expect(launcher.box).toMatchObject({ width: 900, height: 700 }); // it fits: unchanged
+    expect(inside(output.box, launcher.box)).toBe(true);
+    await signIn(player, { username: `fr${Date.now().toString(36)}`, password: 'abc123def' });
+
+    // The program turns the launcher's window into the game window (same title): it is the game
+    // window once its size is no longer the launcher's.
+    const game = await settledWindow('the game window', player.pid, (w) => w.title === GAME_TITLE && w.box.width !== 900, 30_000);
+    if (!inside(output.box, game.box)) {
+      await screenshot(`fractional-${scale}-game`);
+      throw new Error(`the game window ${JSON.stringify(game.box)} is not wholly on the ${logical.width} x ${logical.height} output`);
+    }
+    const { box } = game;
+    if (gameFits) {
+      // Left exactly as designed (sway draws the title bar: the client's window is the content).
+      expect(box).toMatchObject({ width: 1440, height: 700 });
+    } else {
+      expect(box.width).toBeLessThan(1440);
+      // Shrunk no further than the logical size calls for: the tighter side, the width, takes the
+      // output's less at most a frame. Measured in the scale sway tells clients (2: an area of
+      // 960 x 540), it would be far smaller.
+      expect(box.width).toBeGreaterThan(logical.width - 60);
+    }
+
+    await player.usePage(GAME_LABEL);
+    expect(await player.session.execute('return [innerWidth, innerHeight]')).toEqual([1440, 700]);
+    await useGamePage(player, suite.sim);
+    expect(await gameView(player)).toMatchObject({ width: 1440, height: 700 });
+
+    // The game page reaches the window's bottom corners. The picture is in physical pixels: the
+    // output's logical points times its scale.
+    const corners = [
+      { x: Math.round((box.x + 12) * scale), y: Math.round((box.y + box.height - 12) * scale) },
+      { x: Math.round((box.x + box.width - 12) * scale), y: Math.round((box.y + box.height - 12) * scale) },
+    ];
+    await waitFor('the game page in the window\'s bottom corners', async () => {
+      const seen = await pixels(await screenshot(`fractional-${scale}-game`), corners);
+      return seen.every((pixel) => pixel === GAME_PAGE_COLOUR);
+    }, { timeoutMs: 30_000, intervalMs: 500 });
+  });
+});
