@@ -22,6 +22,8 @@ packages=(
   # the accessibility suite reads the launcher through the desktop's accessibility bus (AT-SPI)
   python3-pyatspi
   desktop-file-utils appstream dpkg-dev fakeroot file mutter weston dbus-daemon at-spi2-core clang-format
+  # the Wayland suite at a fractional output scale runs under sway and takes pictures with grim
+  sway grim
   # the screens suite's two-monitor desktop: Xorg with its dummy video driver (Xvfb has one output)
   xserver-xorg-core xserver-xorg-video-dummy
   # the simulator makes the stand-in game's H.264/AAC clip with gst-launch-1.0 and x264enc

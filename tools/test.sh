@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every test: native unit tests (CTest), then the front-end, simulator,
 # browser, desktop (also at scale 2 and under mutter), installed-package, end-to-end and accessibility suites (Vitest) on a private X desktop,
-# and the Wayland suites on a private weston.
+# and the Wayland suites on a private weston (and sway, for a fractional output scale).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/setup.sh
@@ -40,5 +40,7 @@ for project in wayland wayland-small wayland-seat; do
   [ "$project" = wayland-small ] && size=1280x720
   HXQD_WESTON_BACKEND="$backend" HXQD_WESTON_SIZE="$size" tools/with-wayland.sh tests/support/isolated.sh npx vitest run --project "$project" --reporter=default --reporter=json --outputFile="test-artifacts/vitest-$project.json" || status=1
 done
+# The windows on an output with a fractional scale: sway (weston has integer scales only).
+tools/with-sway.sh tests/support/isolated.sh npx vitest run --project wayland-fractional --reporter=default --reporter=json --outputFile=test-artifacts/vitest-wayland-fractional.json || status=1
 node tools/test-summary.mjs test-artifacts/vitest-*.json || status=1
 exit "$status"

@@ -37,12 +37,13 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# A plain desktop of one colour (that of tools/with-wayland.sh), no bar, no Xwayland; every window
-# floats (GTK's fixed-size windows would float by themselves; the others would tile).
+# A plain desktop (no background program, no bar, no Xwayland), sway's own
+# title bars and borders as it draws them by default; every window floats (GTK's fixed-size windows
+# float by themselves; others would tile).
 cat >"$runtime/sway.conf" <<EOF
-output HEADLESS-1 mode $mode scale $scale bg #2f5f2f solid_color
+output HEADLESS-1 mode $mode scale $scale
+swaybg_command -
 xwayland disable
-focus_on_window_activation focus
 for_window [app_id=".*"] floating enable
 EOF
 
@@ -56,7 +57,7 @@ pid=$!
 ready=""
 for _ in $(seq 100); do
   for sock in "$runtime"/sway-ipc.*.sock; do
-    [ -S "$sock" ] && SWAYSOCK="$sock" swaymsg -t get_outputs 2>/dev/null | grep -q "\"scale\": $scale\b" && ready="$sock"
+    [ -S "$sock" ] && SWAYSOCK="$sock" swaymsg -t get_outputs 2>/dev/null | grep -q '"name": "HEADLESS-1"' && ready="$sock"
   done
   [ -n "$ready" ] && break
   sleep 0.1

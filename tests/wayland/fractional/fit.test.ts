@@ -1,16 +1,19 @@
 // The windows on a Wayland output with a fractional scale: sway, headless, one 1920 x 1080 output
-// (tools/test.sh runs this project through tools/with-sway.sh). What the program fits a window into
-// is the output's logical size, the physical mode divided by the scale: 1280 x 720 at 1.5, where
-// the game window (1440 x 700 with the title bar and shadow GTK draws) is shrunk and its page
-// zoomed; 1536 x 864 at 1.25, where it fits and stays exactly as designed. The launcher (900 x 700,
-// frameless) fits both. sway tells clients the scale rounded up (2) and shrinks their pictures to
-// the fractional scale itself.
+// (tools/test.sh runs this project through tools/with-sway.sh; each case sets the output's scale).
+// What the program fits a window into is the output's logical size, the physical mode divided by
+// the scale: 1280 x 720 at 1.5, where the game window (1440 x 700) is shrunk and its page zoomed;
+// 1536 x 864 at 1.25, where it fits and stays exactly as designed. The launcher (900 x 700) fits
+// both. sway tells clients the scale rounded up (2) and shrinks their pictures itself.
+//
+// GTK 3 asks sway to draw the windows' title bars and borders (server-side decorations), and no
+// Wayland client learns their size: what the program fits, and what these tests measure, is the
+// client's window (sway's window_rect); sway's frame round it is left out.
 import { beforeEach, describe, expect, test } from 'vitest';
 import { GAME_TITLE, gameView, useGamePage } from '../../support/game.ts';
 import { GAME_LABEL, signIn } from '../../support/launcher.ts';
 import { waitFor } from '../../support/wait.ts';
-import { useWaylandSuite } from '../support/program.ts';
-import { requireSway, screenshot, setOutputScale, settledWindow, type Output } from '../support/sway.ts';
+import { useWaylandSuite, windowOperation } from '../support/program.ts';
+import { requireSway, screenshot, setOutputScale, settledWindow, windowsOf, type Output } from '../support/sway.ts';
 import { pixels, type Box } from '../support/weston.ts';
 
 const GAME_PAGE_COLOUR = '29,20,12';
@@ -28,7 +31,7 @@ describe('on a Wayland output with a fractional scale (sway, headless, 1920 x 10
   const suite = useWaylandSuite();
   beforeEach(() => requireSway());
 
-  test.each(cases)('at scale $scale (logical $logical.width x $logical.height) the launcher is 900 x 700 and the game window fits the output', async ({ scale, logical, gameFits }) => {
+  test.each(cases)('at scale $scale (logical $logical.width x $logical.height) the launcher and the exit window are unchanged and the game window fits the output', async ({ scale, logical, gameFits }) => {
     const output: Output = await setOutputScale(scale);
     expect(output.mode).toEqual({ width: 1920, height: 1080 });
     expect(output.box).toEqual({ x: 0, y: 0, ...logical });
@@ -37,11 +40,16 @@ describe('on a Wayland output with a fractional scale (sway, headless, 1920 x 10
     const launcher = await settledWindow('the launcher\'s window', player.pid, (w) => w.box.width > 0);
     expect(launcher.box).toMatchObject({ width: 900, height: 700 }); // it fits: unchanged
     expect(inside(output.box, launcher.box)).toBe(true);
-    await signIn(player, { username: `fr${Date.now().toString(36)}`, password: 'abc123def' });
+    // Remembered: a close request then asks in the exit window rather than ending the program.
+    await signIn(player, { username: `fr${Date.now().toString(36)}`, password: 'abc123def', remember: true });
 
     // The program turns the launcher's window into the game window (same title): it is the game
     // window once its size is no longer the launcher's.
-    const game = await settledWindow('the game window', player.pid, (w) => w.title === GAME_TITLE && w.box.width !== 900, 30_000);
+    await waitFor('the game window alone', async () => {
+      const found = await windowsOf(player.pid);
+      return found.length === 1 && found[0].title === GAME_TITLE && found[0].box.width !== 900;
+    }, { timeoutMs: 30_000 });
+    const game = await settledWindow('the game window', player.pid, (w) => w.title === GAME_TITLE);
     if (!inside(output.box, game.box)) {
       await screenshot(`fractional-${scale}-game`);
       throw new Error(`the game window ${JSON.stringify(game.box)} is not wholly on the ${logical.width} x ${logical.height} output`);
@@ -73,5 +81,13 @@ describe('on a Wayland output with a fractional scale (sway, headless, 1920 x 10
       const seen = await pixels(await screenshot(`fractional-${scale}-game`), corners);
       return seen.every((pixel) => pixel === GAME_PAGE_COLOUR);
     }, { timeoutMs: 30_000, intervalMs: 500 });
+
+    // A close request (from the page: headless sway has no pointer) opens the exit window, which
+    // fits either output unchanged.
+    await player.usePage(GAME_LABEL);
+    expect(await windowOperation(player, 'window.close')).toBeNull();
+    const exit = await settledWindow('the exit window', player.pid, (w) => w.box.width > 0 && JSON.stringify(w.box) !== JSON.stringify(box), 20_000);
+    expect(exit.box).toMatchObject({ width: 460, height: 315 });
+    expect(inside(output.box, exit.box)).toBe(true);
   });
 });

@@ -106,14 +106,14 @@ export async function setOutputScale(scale: number): Promise<Output> {
 }
 
 /**
- * The program's one window that `wanted` accepts, once sway reports the same place and size twice
+ * The one window of the program's that `wanted` accepts, once sway reports the same place and size twice
  * in a row (for a moment after a change sway may report the client's window off by its title bar).
  */
 export async function settledWindow(what: string, pid: number, wanted: (window: SwayWindow) => boolean, timeoutMs = 10_000): Promise<SwayWindow> {
   let last = '';
   return waitFor(what, async () => {
-    const found = await windowsOf(pid);
-    const now = found.length === 1 && wanted(found[0]) ? found[0] : undefined;
+    const found = (await windowsOf(pid)).filter(wanted);
+    const now = found.length === 1 ? found[0] : undefined;
     const seen = JSON.stringify(now ?? null);
     const settled = now && seen === last;
     last = seen;
