@@ -39,6 +39,14 @@ const IDLE_MS = 1000 * Number(options['idle-seconds'] ?? (options.quick ? 10 : 3
 const SECOND_LAUNCHES = options.quick ? 3 : 5;
 /** Time a page is left to finish drawing and fetching before its memory is read. */
 const SETTLE_MS = 3000;
+/**
+ * The game window's figures: players keep it open for hours, so its idle is measured once the
+ * page's loading work is over (its garbage collections, the web processes' first memory
+ * measures) and over a window long enough for each web process's two-minute memory measure to
+ * weigh as it does in an hour.
+ */
+const GAME_SETTLE_MS = options.quick ? SETTLE_MS : 30_000;
+const GAME_IDLE_MS = options.quick ? IDLE_MS : 120_000;
 const SERVING_MIN_SECONDS = options.quick ? 0.2 : 0.5;
 
 const BUILD = join(repoRoot, options.build!);
@@ -84,11 +92,11 @@ async function parkPointer(): Promise<void> {
   await exec('xdotool', ['mousemove', '0', '0']);
 }
 
-async function idleShare(pid: number): Promise<{ share: number; byProcess: string }> {
+async function idleShare(pid: number, idleMs = IDLE_MS): Promise<{ share: number; byProcess: string }> {
   await parkPointer();
   const before = cpuReadings(pid);
   const began = process.hrtime.bigint();
-  await sleep(IDLE_MS);
+  await sleep(idleMs);
   const after = cpuReadings(pid);
   const seconds = Number(process.hrtime.bigint() - began) / 1e9;
   const shares = cpuSecondsByProcess(before, after);
@@ -112,15 +120,20 @@ async function minimiseWindowsOf(pid: number): Promise<void> {
  */
 async function measure(
   start: (profile: Profile) => Promise<Started>,
-  options: { profile?: Profile; also?: (profile: Profile, started: Started, run: Run) => Promise<void> } = {},
+  options: {
+    profile?: Profile;
+    also?: (profile: Profile, started: Started, run: Run) => Promise<void>;
+    settleMs?: number;
+    idleMs?: number;
+  } = {},
 ): Promise<Run> {
   const profile = options.profile ?? freshProfile();
   try {
     const started = await start(profile);
     try {
-      await sleep(SETTLE_MS);
+      await sleep(options.settleMs ?? SETTLE_MS);
       const memory = memoryOf(processTree(started.child.pid!));
-      const idle = await idleShare(started.child.pid!);
+      const idle = await idleShare(started.child.pid!, options.idleMs);
       const run = { firstRequestMs: started.firstRequestMs, memory, idleShare: idle.share, idleByProcess: idle.byProcess };
       await options.also?.(profile, started, run);
       return run;
@@ -194,8 +207,9 @@ async function round(sim: Simulator, index: number): Promise<Round> {
   try {
     const driven = await drivenRun(signedIn, sim);
     slide = driven.slide;
-    const runReferencePage = () => measure((profile) => startReferencePage(REFERENCE, profile, sim, driven.gamePage));
-    const runGameWindow = () => measure((profile) => startGameWindow(PROGRAM, profile, sim), { profile: signedIn });
+    const game = { settleMs: GAME_SETTLE_MS, idleMs: GAME_IDLE_MS };
+    const runReferencePage = () => measure((profile) => startReferencePage(REFERENCE, profile, sim, driven.gamePage), game);
+    const runGameWindow = () => measure((profile) => startGameWindow(PROGRAM, profile, sim), { ...game, profile: signedIn });
     if (index % 2 === 1) {
       referencePage = await runReferencePage();
       gameWindow = await runGameWindow();
@@ -368,7 +382,7 @@ async function main(): Promise<void> {
     rmSync(ownLock, { force: true });
   }
   const all = figures(rounds);
-  console.log(`\n${ROUNDS} rounds, idle window ${IDLE_MS / 1000} s, ${SECOND_LAUNCHES} second launches per round\n`);
+  console.log(`\n${ROUNDS} rounds, idle window ${IDLE_MS / 1000} s (game window ${GAME_IDLE_MS / 1000} s after ${GAME_SETTLE_MS / 1000} s), ${SECOND_LAUNCHES} second launches per round\n`);
   console.log(table(all));
   console.log('');
   for (const f of all) if (f.context) console.log(`- ${f.name}: ${f.context}`);

@@ -28,7 +28,6 @@ ShellConfig makeShellConfig() {
     c.identifier = std::string(kIdentifier);
     c.windows = {launcherWindowSettings()};
     c.devServerUrl = std::string(kDevServerOrigin);
-    c.frontEndDist = "../dist";
     c.iconFile = "icons/logo.ico";
     c.gameConfig = {"username", std::string(settings::kPageLogo), "rookie"};
     return c;

@@ -26,7 +26,6 @@ struct ShellConfig {
     std::string identifier;
     std::vector<WindowSettings> windows;
     std::string devServerUrl;
-    std::string frontEndDist;
     std::string iconFile;
     GameConfig gameConfig;  // carried by the front end; the shell does not read it
 };

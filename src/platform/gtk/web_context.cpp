@@ -47,6 +47,8 @@ bool openDownloadInBrowser(WebKitWebView* view, const std::string& address, gpoi
     return page != nullptr && page->openDownloadInBrowser(address);
 }
 
+constexpr double kMemoryMeasureIntervalSeconds = 120;
+
 }  // namespace
 
 WebKitWebContext* makeWebContext(const WebContextOptions& options, const assets::AssetTable& assets,
@@ -83,7 +85,17 @@ WebKitWebContext* makeWebContext(const WebContextOptions& options, const assets:
     }
     webkit_cookie_manager_set_accept_policy(cookies, WEBKIT_COOKIE_POLICY_ACCEPT_ALWAYS);
 
-    WebKitWebContext* context = webkit_web_context_new_with_website_data_manager(data);
+    // Every web process measures its own memory on a timer, to release its caches once it has
+    // grown past a share of the limit. Each measure reads /proc/self/smaps (some 1,250 mappings,
+    // about 10 ms); at WebKit's 30 s that is nearly all an idle page's process does, and the game
+    // window keeps two of them for hours. Two minutes is soon enough for one page's own growth;
+    // memory running short on the machine reaches every web process apart from this, through the
+    // program's own pressure monitor, which looks every few seconds.
+    WebKitMemoryPressureSettings* pressure = webkit_memory_pressure_settings_new();
+    webkit_memory_pressure_settings_set_poll_interval(pressure, kMemoryMeasureIntervalSeconds);
+    auto* context = WEBKIT_WEB_CONTEXT(g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "website-data-manager", data,
+                                                    "memory-pressure-settings", pressure, nullptr));
+    webkit_memory_pressure_settings_free(pressure);
     webkit_web_context_set_sandbox_enabled(context, TRUE);
 
     // Secure and CORS-enabled, but not "local": a local scheme breaks same-origin fetches.
