@@ -94,7 +94,8 @@ ShellWindow::ShellWindow(GtkPlatformDelegate& delegate, const config::WindowSett
     g_signal_connect(window_, "window-state-event", G_CALLBACK(onWindowState), this);
     g_signal_connect(window_, "notify::is-active", G_CALLBACK(onActiveChanged), this);
     g_signal_connect(window_, "destroy", G_CALLBACK(onDestroy), this);
-    g_signal_connect(window_, "realize", G_CALLBACK(onRealize), this);
+    // After GTK's own realisation, which settles whether GTK draws the window's title bar.
+    g_signal_connect_after(window_, "realize", G_CALLBACK(onRealize), this);
     g_signal_connect(window_, "map-event", G_CALLBACK(onMapEvent), this);
     g_signal_connect(window_, "configure-event", G_CALLBACK(onConfigure), this);
     g_signal_connect(overlay_, "size-allocate", G_CALLBACK(onSizeAllocate), this);
@@ -129,6 +130,7 @@ void ShellWindow::show() {
 
 void ShellWindow::showFrontEndPage(bool frontEndPage) {
     gtk_window_set_decorated(window_, (settings_.decorations || !frontEndPage) ? TRUE : FALSE);
+    announceDecorations(window_);
     // A remote page's window is titled by the page's origin, like a pop-up.
     const char* uri = webkit_web_view_get_uri(mainView().webView());
     gtk_window_set_title(window_,
@@ -434,6 +436,7 @@ gboolean ShellWindow::onButtonPress(GtkWidget*, GdkEventButton* event, ShellWind
 }
 
 void ShellWindow::onRealize(GtkWidget*, ShellWindow* self) {
+    announceDecorations(self->window_);
     // Asks the window manager for the dark variant of its frame (honoured by GNOME-style managers).
     if (self->settings_.theme == "dark") {
         static constexpr char kDark[] = "dark";

@@ -28,6 +28,27 @@ bool displayIsWayland() {
 #endif
 }
 
+void announceDecorations(GtkWindow* window) {
+#ifdef GDK_WINDOWING_WAYLAND
+    GdkWindow* surface = gtk_widget_get_window(GTK_WIDGET(window));
+    if (surface == nullptr || !GDK_IS_WAYLAND_WINDOW(surface)) return;
+    // GTK 3 asks a compositor that offers to draw frames (KDE's server-decoration protocol: KWin,
+    // sway) to frame every window without a title bar of GTK's own, frameless ones included. A
+    // frameless window draws its own artwork and must stay frameless. GTK settles on drawing a
+    // title bar when it realises the window (the "csd" style class): a window decorated only
+    // later has none of GTK's and gets the compositor's, to be moved and closed with.
+    const bool gtkDrawsFrame =
+        gtk_style_context_has_class(gtk_widget_get_style_context(GTK_WIDGET(window)), GTK_STYLE_CLASS_CSD);
+    if (!gtk_window_get_decorated(window) || gtkDrawsFrame) {
+        gdk_wayland_window_announce_csd(surface);
+    } else {
+        gdk_wayland_window_announce_ssd(surface);
+    }
+#else
+    (void)window;
+#endif
+}
+
 GdkMonitor* monitorOfWindow(GtkWindow* window) {
     GdkWindow* surface = window != nullptr ? gtk_widget_get_window(GTK_WIDGET(window)) : nullptr;
     if (surface == nullptr) return nullptr;

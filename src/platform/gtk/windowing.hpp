@@ -15,6 +15,9 @@ namespace hxqd::platform::gtk {
 bool isOnWayland(GtkWindow* window);
 // Whether the program's display is a Wayland one (known before any window is realised).
 bool displayIsWayland();
+// Tells a Wayland compositor who draws a realised window's frame, after each change of the
+// window's decorated state (no-op elsewhere, and on compositors that always leave it to clients).
+void announceDecorations(GtkWindow* window);
 
 // The monitor a new window opens on: the monitor of `near` when given (a window opened from
 // another window goes where that one is), else the one holding the pointer (X11; a Wayland

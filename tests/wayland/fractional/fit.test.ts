@@ -5,21 +5,29 @@
 // 1536 x 864 at 1.25, where it fits and stays exactly as designed. The launcher (900 x 700) fits
 // both. sway tells clients the scale rounded up (2) and shrinks their pictures itself.
 //
-// GTK 3 asks sway to draw the windows' title bars and borders (server-side decorations), and no
-// Wayland client learns their size: what the program fits, and what these tests measure, is the
-// client's window (sway's window_rect); sway's frame round it is left out.
+// sway offers to draw windows' frames (KDE's server-decoration protocol). The frameless launcher
+// and exit window tell it that they draw their own: sway draws nothing round them ("csd"), and their
+// measure is exactly the window. The game window, decorated, leaves its frame (title bar and
+// borders) to sway, and no Wayland client learns that frame's size: what the program fits, and what
+// these tests measure, is the client's window (sway's window_rect); sway's frame round it is left out.
 import { beforeEach, describe, expect, test } from 'vitest';
 import { GAME_TITLE, gameView, useGamePage } from '../../support/game.ts';
 import { GAME_LABEL, signIn } from '../../support/launcher.ts';
 import { waitFor } from '../../support/wait.ts';
 import { useWaylandSuite, windowOperation } from '../support/program.ts';
-import { requireSway, screenshot, setOutputScale, settledWindow, windowsOf, type Output } from '../support/sway.ts';
+import { requireSway, screenshot, setOutputScale, settledWindow, windowsOf, type Output, type SwayWindow } from '../support/sway.ts';
 import { pixels, type Box } from '../support/weston.ts';
 
 const GAME_PAGE_COLOUR = '29,20,12';
 
 function inside(area: Box, box: Box): boolean {
   return box.x >= area.x && box.y >= area.y && box.x + box.width <= area.x + area.width && box.y + box.height <= area.y + area.height;
+}
+
+/** A frameless window as sway shows it: nothing of sway's round it, all of it on the output (its top edge too). */
+function expectFrameless(window: SwayWindow, output: Output): void {
+  expect({ border: window.border, outer: window.outer }).toEqual({ border: 'csd', outer: window.box });
+  expect(inside(output.box, window.outer)).toBe(true);
 }
 
 const cases = [
@@ -39,7 +47,7 @@ describe('on a Wayland output with a fractional scale (sway, headless, 1920 x 10
     const player = await suite.startPlayer();
     const launcher = await settledWindow('the launcher\'s window', player.pid, (w) => w.box.width > 0);
     expect(launcher.box).toMatchObject({ width: 900, height: 700 }); // it fits: unchanged
-    expect(inside(output.box, launcher.box)).toBe(true);
+    expectFrameless(launcher, output);
     // Remembered: a close request then asks in the exit window rather than ending the program.
     await signIn(player, { username: `fr${Date.now().toString(36)}`, password: 'abc123def', remember: true });
 
@@ -54,6 +62,7 @@ describe('on a Wayland output with a fractional scale (sway, headless, 1920 x 10
       await screenshot(`fractional-${scale}-game`);
       throw new Error(`the game window ${JSON.stringify(game.box)} is not wholly on the ${logical.width} x ${logical.height} output`);
     }
+    expect(game.border).toBe('normal'); // sway's title bar and borders, as ever
     const { box } = game;
     if (gameFits) {
       // Left exactly as designed (sway draws the title bar: the client's window is the content).
@@ -88,6 +97,26 @@ describe('on a Wayland output with a fractional scale (sway, headless, 1920 x 10
     expect(await windowOperation(player, 'window.close')).toBeNull();
     const exit = await settledWindow('the exit window', player.pid, (w) => w.box.width > 0 && JSON.stringify(w.box) !== JSON.stringify(box), 20_000);
     expect(exit.box).toMatchObject({ width: 460, height: 315 });
-    expect(inside(output.box, exit.box)).toBe(true);
+    expectFrameless(exit, output);
+  });
+
+  test('the launcher showing a remote page gets sway\'s frame, to be moved and closed with', async () => {
+    const output = await setOutputScale(1.5);
+    const player = await suite.startPlayer();
+    const frameless = await settledWindow('the launcher\'s window', player.pid, (w) => w.box.width > 0);
+    expectFrameless(frameless, output);
+
+    // A flagged account is sent to the portal, whose page the launcher's window then shows.
+    const username = `frr${Date.now().toString(36)}`;
+    await suite.sim.markRisky(username);
+    await signIn(player, { username, password: 'abc123def' });
+    await (await player.findText('去验证', 'notice-actions')).click();
+    await player.usePageWhere('the portal page in the launcher', (page) => page.url.startsWith(`${suite.sim.urls.portal}/`));
+    const framed = await settledWindow('the launcher framed by sway', player.pid, (w) => w.border !== 'csd');
+    expect(framed.border).toBe('normal');
+    expect(framed.box.y - framed.outer.y).toBeGreaterThan(20); // sway's title bar above the window
+    // The window keeps its size. (sway keeps the frame's outer size when a shown window changes
+    // hands and counts the window smaller by the frame; the window, fixed in size, stays as it was.)
+    expect(await player.session.execute('return [innerWidth, innerHeight]')).toEqual([900, 700]);
   });
 });

@@ -43,6 +43,8 @@ export interface SwayWindow {
   appId: string;
   box: Box;
   outer: Box;
+  /** What sway draws round it: "csd" (nothing: the client decorates itself), "normal" (title bar and borders), "pixel" (borders) or "none". */
+  border: string;
   floating: boolean;
 }
 
@@ -51,6 +53,7 @@ interface Node {
   pid?: number;
   name?: string | null;
   app_id?: string | null;
+  border?: string;
   /** The container less sway's title bar (i3's convention), its borders included. */
   rect: Box;
   /** sway's title bar. */
@@ -73,6 +76,7 @@ export async function windows(): Promise<SwayWindow[]> {
         appId: node.app_id ?? '',
         box: { x: rect.x + inner.x, y: rect.y + inner.y, width: inner.width, height: inner.height },
         outer: { x: rect.x, y: rect.y - title.height, width: rect.width, height: rect.height + title.height },
+        border: node.border ?? '',
         floating,
       });
     }
