@@ -98,6 +98,13 @@ describe('mergeUrlQuery', () => {
   ] as [string, string, QueryRecord, string][])('%s', (_name, address, query, expected) => {
     expect(mergeUrlQuery(address, { query })).toBe(expected);
   });
+
+  it('leaves the record it merges from as it was', () => {
+    const query: QueryRecord = { x: ['3', undefined], y: null };
+    mergeUrlQuery('/p?x=1&x=2&x=4', { query });
+    expect(query).toEqual({ x: ['3', undefined], y: null });
+    expect(mergeUrlQuery('/p?x=1&x=2&x=4', { query })).toBe('/p?x=3&x=2&x=4');
+  });
 });
 
 describe('buildGameRunUrl', () => {

@@ -1,6 +1,6 @@
 // The front end's inputs, read from its page address afresh at every call (the landing report can
 // replace the address in place, and every later read must see that), and the addresses it writes.
-import { cloneDeep, merge } from 'lodash-es';
+import { merge } from 'lodash-es';
 import { settings } from '../config/settings';
 import { queryOf, readQuery, writeQuery, type QueryRecord, type QueryValue } from './queryString';
 
@@ -78,7 +78,7 @@ export function getReferralParams(): ReferralParams {
 export function mergeUrlQuery(address: string, source: string | { query: QueryRecord }): string {
   const base = address.split('#')[0].split('?')[0];
   const target = readQuery(queryOf(address), 'default');
-  const incoming = typeof source === 'string' ? readQuery(queryOf(source), 'default') : cloneDeep(source.query ?? {});
+  const incoming = typeof source === 'string' ? readQuery(queryOf(source), 'default') : structuredClone(source.query ?? {});
   const query = writeQuery(merge(target, incoming));
   return query ? `${base}?${query}` : base;
 }
