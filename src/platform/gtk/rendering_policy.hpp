@@ -17,7 +17,7 @@ void applyRenderingPolicy(WebKitSettings* settings, PageKind kind);
 // of a transparent page over what its view last showed there, so whatever moved away over a clear
 // area (a toast sliding out, a focus ring) stayed painted; composited, every frame is whole.
 // Clearing the view's area before WebKit draws does not help: the stale pixels are in WebKit's
-// own backing store. The price: the launcher's idle CPU with its carousel playing is about three
+// own backing store. The price: the launcher's idle CPU with its carousel playing is about four
 // times, and its memory about one and a half times, what they are drawn without compositing.
 void applyTransparentPageRendering(WebKitSettings* settings);
 
