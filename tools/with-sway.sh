@@ -14,7 +14,8 @@
 #
 # sway refuses to run as root. Run by root, it gets a user namespace of its own in which it is an
 # ordinary user (uid 1000 there, still root outside): no other account is involved, and its sockets
-# belong to root.
+# belong to root. Where user namespaces are not allowed (or HXQD_SWAY_NO_USERNS is set), it runs as
+# the system's unprivileged account (nobody) instead.
 #
 # As tools/with-wayland.sh, the compositor runs in a session of its own (tools/with-session-bus.sh);
 # nothing it started is left running.
@@ -48,7 +49,16 @@ for_window [app_id=".*"] floating enable
 EOF
 
 as_user=()
-[ "$(id -u)" = 0 ] && as_user=(unshare --user --map-user=1000 --map-group=1000)
+if [ "$(id -u)" = 0 ]; then
+  if [ -z "${HXQD_SWAY_NO_USERNS:-}" ] && unshare --user --map-user=1000 --map-group=1000 true 2>/dev/null; then
+    as_user=(unshare --user --map-user=1000 --map-group=1000)
+  else
+    # No user namespaces here (a container may forbid them): sway runs as the unprivileged system
+    # account instead, owning its runtime folder; root, running the tests, still reaches its sockets.
+    chown nobody:nogroup "$runtime"
+    as_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
+  fi
+fi
 XDG_RUNTIME_DIR="$runtime" WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman \
   "${as_user[@]}" sway --config "$runtime/sway.conf" >"$runtime/sway.log" 2>&1 &
 pid=$!
