@@ -13,7 +13,7 @@ export default mergeConfig(
       projects: [
         // Libraries written against React are inlined so that they, too, get "react" aliased to
         // preact/compat (externalised, they would load the real React that npm adds as a peer).
-        { extends: true, test: { name: 'unit', root: import.meta.dirname, include: ['web/src/**/*.test.{ts,tsx}', 'tests/settings/**/*.test.ts'], environment: 'jsdom', server: { deps: { inline: ['lucide-react', 'react-hook-form'] } } } },
+        { extends: true, test: { name: 'unit', root: import.meta.dirname, include: ['web/src/**/*.test.{ts,tsx}', 'tests/settings/**/*.test.ts'], environment: 'jsdom', setupFiles: ['web/src/testing/effectsBeforeTeardown.ts'], server: { deps: { inline: ['lucide-react', 'react-hook-form'] } } } },
         // The benchmark's own helpers (bench/support) are plain Node code and run with the simulator's.
         { extends: true, test: { name: 'sim', root: import.meta.dirname, include: ['tools/platform-sim/**/*.test.ts', 'bench/**/*.test.ts'], environment: 'node', fileParallelism: false } },
         { extends: true, test: { name: 'browser', retry: 1, root: import.meta.dirname, include: ['tests/browser/**/*.test.ts'], environment: 'node', fileParallelism: false, testTimeout: 60_000, hookTimeout: 120_000 } },
