@@ -3,7 +3,7 @@
 // form, with the remembered name where that record is sound), never half of one.
 import { expect } from 'vitest';
 import { journey, useSimulator } from '../support/journey.ts';
-import { accountFieldValue, GAME_LABEL, LAUNCHER_LABEL, signIn } from '../support/launcher.ts';
+import { accountFieldValue, GAME_LABEL, LAUNCHER_LABEL, launcherStarted, signIn } from '../support/launcher.ts';
 import { queryEntries, received, userIdOf } from '../support/platform.ts';
 import { isGamePage } from '../support/game.ts';
 import { freshProfile, type Profile } from '../support/program.ts';
@@ -72,6 +72,7 @@ async function closeLauncher(player: Player): Promise<void> {
 journey('damaged stored records read as absent: each next start shows the form, with the name where its record is sound', async ({ sim, start, step }) => {
   const rows = damages(Date.now());
   let player = await start();
+  await launcherStarted(player, sim);
   for (const row of rows) {
     step(`damage: ${row.what}`);
     await writeRecords(player, row.records);

@@ -4,7 +4,7 @@
 // the order in which the platform receives them says nothing about the order they were issued in.
 import { expect } from 'vitest';
 import { journey, useSimulator } from '../support/journey.ts';
-import { LAUNCHER_LABEL } from '../support/launcher.ts';
+import { LAUNCHER_LABEL, launcherStarted } from '../support/launcher.ts';
 import { received, userIdOf } from '../support/platform.ts';
 import { GAME_ID } from '../support/game.ts';
 import { waitFor } from '../support/wait.ts';
@@ -35,7 +35,7 @@ journey('a remembered session: the sign-in report is issued first, then the land
 
   step('store a session and close the launcher');
   const first = await start();
-  await first.usePage(LAUNCHER_LABEL);
+  await launcherStarted(first, sim);
   await first.session.execute(
     `const expire = Date.now() + 86400000;
      localStorage.setItem('local_userid', JSON.stringify({ data: arguments[0], expire }));

@@ -1,4 +1,5 @@
 // What a player does on the launcher's sign-in panel, through WebDriver on the `login` page.
+import type { Simulator } from '../../tools/platform-sim/client.ts';
 import type { Player } from './player.ts';
 import { waitFor } from './wait.ts';
 
@@ -16,6 +17,19 @@ export interface SignInInput {
   username: string;
   password: string;
   remember?: boolean;
+}
+
+/**
+ * Waits until the launcher has run its start, and with it read the remembered session: a page
+ * is found as soon as it loads, but its start runs after the first frame, so storage written
+ * before then would be read by this start rather than the next. The start reads the session
+ * before it asks for the news, so the news request showing up at the platform marks it done.
+ */
+export async function launcherStarted(player: Player, sim: Simulator): Promise<void> {
+  await player.usePage(LAUNCHER_LABEL);
+  await waitFor('the launcher to ask for the news', async () =>
+    (await sim.requests({ host: 'web' })).some(({ path }) => path.startsWith('/api/davuzor/v1/game/') && path.endsWith('/detail')),
+  );
 }
 
 /** Types the account and password, sets "记住登录状态" as asked, and clicks the start picture. */
