@@ -348,20 +348,22 @@ describe('drag regions', () => {
   it('pressing on the launcher\'s drag region and moving the mouse moves the window', async () => {
     const player = await startLauncher();
     const launcher = await launcherWindow(player);
-    // A point whose topmost element is itself a drag region.
-    const point = await player.session.execute<{ x: number; y: number } | null>(
-      `for (const el of document.querySelectorAll('[data-hxqd-drag-region]')) {
-         if (el.getAttribute('data-hxqd-drag-region') === 'false') continue;
-         const r = el.getBoundingClientRect();
-         for (let y = r.top + 2; y < r.bottom; y += 7) for (let x = r.left + 2; x < r.right; x += 7) {
-           if (document.elementFromPoint(x, y) === el) return { x: Math.round(x), y: Math.round(y) };
-         }
-       }
-       return null;`,
+    // A point whose topmost element is itself a drag region, once the page has laid out its pictures.
+    const findPoint = `
+      for (const el of document.querySelectorAll('[data-hxqd-drag-region]')) {
+        if (el.getAttribute('data-hxqd-drag-region') === 'false') continue;
+        const r = el.getBoundingClientRect();
+        for (let y = r.top + 2; y < r.bottom; y += 7) for (let x = r.left + 2; x < r.right; x += 7) {
+          if (document.elementFromPoint(x, y) === el) return { x: Math.round(x), y: Math.round(y) };
+        }
+      }
+      return null;`;
+    const point = await waitFor(
+      "a point on the launcher's drag region",
+      async () => (await player.session.execute<{ x: number; y: number } | null>(findPoint)) ?? undefined,
     );
-    expect(point, 'the launcher has a drag region').not.toBeNull();
     const before = await x.clientGeometry(launcher);
-    const [sx, sy] = [before.x + point!.x, before.y + point!.y];
+    const [sx, sy] = [before.x + point.x, before.y + point.y];
     await exec('xdotool', [
       'mousemove', '--sync', String(sx), String(sy), 'sleep', '0.2', 'mousedown', '1', 'sleep', '0.3',
       'mousemove', String(sx + 40), String(sy + 30), 'sleep', '0.2',
