@@ -45,7 +45,8 @@ const testingZone = { target: web, from: `${web}/testing`, message: 'Only tests 
 const testFiles = ['web/src/**/*.test.ts', 'web/src/**/*.test.tsx'];
 
 export default tseslint.config(
-  { ignores: ['src/**', 'build/**', 'build-*/**', 'dist/**', 'node_modules/**', 'test-artifacts/**', 'sim-data/**', 'coverage/**'] },
+  // tools/platform-sim/game: what Emscripten built, committed as it came out.
+  { ignores: ['src/**', 'build/**', 'build-*/**', 'dist/**', 'node_modules/**', 'test-artifacts/**', 'sim-data/**', 'coverage/**', 'tools/platform-sim/game/**/*.js'] },
   js.configs.recommended,
   tseslint.configs.recommended,
   {

@@ -48,6 +48,8 @@ export interface Simulator {
   createAccount(username: string, password: string): Promise<{ user_id: string; username: string }>;
   /** Whether the stand-in game page plays its opening sound (until the next reset); without it, it is a still page. */
   setGameSound(on: boolean): Promise<void>;
+  /** Whether the game page and its files are served cross-origin isolated (COOP and COEP), until the next reset. */
+  setGameIsolation(on: boolean): Promise<void>;
   /** Recorded requests, oldest first; `since` keeps only those after that sequence number. */
   requests(filter?: { host?: string; method?: string; path?: string; since?: number }): Promise<RecordedRequest[]>;
   stop(): Promise<void>;
@@ -184,6 +186,7 @@ export async function startSimulator(options: StartSimulatorOptions = {}): Promi
     hijackPortal: async (target) => void (await call('POST', '/portal-hijack', { target })),
     createAccount: async (username, password) => (await call('POST', '/accounts', { username, password })) as { user_id: string; username: string },
     setGameSound: async (on) => void (await call('POST', '/game-sound', { on })),
+    setGameIsolation: async (on) => void (await call('POST', '/game-isolation', { on })),
     requests: async (filter = {}) =>
       ((await call('GET', `/requests?since=${filter.since ?? 0}`)) as RecordedRequest[]).filter(
         (r) =>

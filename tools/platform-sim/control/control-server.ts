@@ -92,6 +92,7 @@ export function createControlHandler(deps: ControlDeps): (req: IncomingMessage, 
           deps.adState.landedReply = {};
           delete deps.portalState.hijackTo;
           deps.webState.gameSound = true;
+          deps.webState.gameIsolation = false;
           deps.accounts.reset(wipeAccounts);
           await deps.ports.reopenAll();
           return reply(res, 200, { ok: true, wipedAccounts: wipeAccounts });
@@ -118,6 +119,10 @@ export function createControlHandler(deps: ControlDeps): (req: IncomingMessage, 
         case 'POST /game-sound':
           if (typeof body.on !== 'boolean') throw new ControlInputError('on must be true or false');
           deps.webState.gameSound = body.on;
+          return reply(res, 200, { ok: true });
+        case 'POST /game-isolation':
+          if (typeof body.on !== 'boolean') throw new ControlInputError('on must be true or false');
+          deps.webState.gameIsolation = body.on;
           return reply(res, 200, { ok: true });
         case 'POST /risky':
           deps.accounts.markRisky(requireString(body, 'username'));

@@ -3,10 +3,12 @@ import { randomBytes } from 'node:crypto';
 import { BANNERS, GAME_ID, NEWS } from '../content/catalogue';
 import { sendBytes, sendHtml, setCookie, type SimContext } from '../http/context';
 import { checkPlatformMarker, EnvelopeCodes, sendEnvelope, sendEnvelopeFailure } from '../http/envelope';
+import { setCrossOriginIsolation } from '../http/isolation';
 import { Router } from '../http/router';
 import { OpeningClip } from '../media/clip';
 import { KEYS_PATH } from '../pages/game-checks';
 import { gameDetailPage, gameRunPage, infoPage } from '../pages/web-pages';
+import { addGameFileRoutes } from './game-files';
 
 export const VISIT_COOKIE = 'lc_visit';
 export const CLIENT_DOWNLOAD_PATH = '/download/client';
@@ -18,6 +20,8 @@ const MAX_PAGE_SIZE = 100;
 export interface WebHostState {
   /** Whether the stand-in game page plays its opening sound (by default); without it, it is a still page. */
   gameSound: boolean;
+  /** Whether the game page and its files are served cross-origin isolated, as threaded WebAssembly needs. */
+  gameIsolation: boolean;
 }
 
 export interface WebHostOptions {
@@ -72,7 +76,11 @@ export function webRouter(options: WebHostOptions): Router {
     sendEnvelope(ctx, { list, pagination: { total: all.length, page, pageSize } });
   });
 
-  router.get('/gamerun', (ctx) => sendHtml(ctx, 200, gameRunPage(ctx.query, { sound: options.state.gameSound })));
+  router.get('/gamerun', (ctx) => {
+    if (options.state.gameIsolation) setCrossOriginIsolation(ctx.res);
+    sendHtml(ctx, 200, gameRunPage(ctx.query, { sound: options.state.gameSound }));
+  });
+  addGameFileRoutes(router, () => options.state.gameIsolation);
   // The game's "download the client" link: an attachment, which the program never saves itself.
   router.get(CLIENT_DOWNLOAD_PATH, (ctx) => {
     ctx.res.setHeader('Content-Disposition', `attachment; filename="${CLIENT_DOWNLOAD_NAME}"`);

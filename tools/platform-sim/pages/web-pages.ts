@@ -1,12 +1,13 @@
 // Pages of the platform's web host: the stand-in game page and the pages the launcher links to.
 import { GAME_ID, GAME_NAME, NEWS } from '../content/catalogue';
 import { gameChecks } from './game-checks';
+import { gameThreads } from './game-threads';
 import { html, page } from './layout';
 
 /**
  * Stand-in game page: shows who it was started for and every entry of its query, in order, and
  * runs the checks of what a web game asks of its webview (see game-checks.ts), with its opening
- * sound or without it (a still page).
+ * sound or without it (a still page), and offers its threaded WebAssembly (game-threads.ts).
  */
 export function gameRunPage(query: URLSearchParams, options: { sound: boolean }): string {
   const entries = [...query].map(([key, value]) => html`<li><code class="key">${key}</code> = <code class="value">${value}</code></li>`);
@@ -22,7 +23,8 @@ export function gameRunPage(query: URLSearchParams, options: { sound: boolean })
   <h2>启动参数</h2>
   <ul class="plain" id="query">${entries}</ul>
 </main>
-${gameChecks(query.get('stage') ?? '1', options)}`,
+${gameChecks(query.get('stage') ?? '1', options)}
+${gameThreads()}`,
   );
 }
 
