@@ -40,6 +40,7 @@ configure_file("${CMAKE_SOURCE_DIR}/packaging/linux/app.metainfo.xml.in" "${HXQD
 # --- install ---------------------------------------------------------------------------------------
 install(TARGETS hxqd RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
 install(TARGETS hxqd_shell LIBRARY DESTINATION "${HXQD_SHELL_MODULE_INSTALL_DIR}")
+install(TARGETS hxqd_web_process LIBRARY DESTINATION "${HXQD_SHELL_MODULE_INSTALL_DIR}/web-process")
 install(FILES "${HXQD_DESKTOP_FILE}" DESTINATION "${CMAKE_INSTALL_DATADIR}/applications")
 install(FILES "${HXQD_METAINFO_FILE}" DESTINATION "${CMAKE_INSTALL_DATADIR}/metainfo")
 install(DIRECTORY "${_icons_dir}" DESTINATION "${CMAKE_INSTALL_DATADIR}/icons")

@@ -50,6 +50,8 @@ export interface Simulator {
   setGameSound(on: boolean): Promise<void>;
   /** Whether the game page and its files are served cross-origin isolated (COOP and COEP), until the next reset. */
   setGameIsolation(on: boolean): Promise<void>;
+  /** A check the game page runs as it loads and reports to REPORT_PATH, until the next reset (null: none). */
+  setGameReport(script: string | null): Promise<void>;
   /** Recorded requests, oldest first; `since` keeps only those after that sequence number. */
   requests(filter?: { host?: string; method?: string; path?: string; since?: number }): Promise<RecordedRequest[]>;
   stop(): Promise<void>;
@@ -187,6 +189,7 @@ export async function startSimulator(options: StartSimulatorOptions = {}): Promi
     createAccount: async (username, password) => (await call('POST', '/accounts', { username, password })) as { user_id: string; username: string },
     setGameSound: async (on) => void (await call('POST', '/game-sound', { on })),
     setGameIsolation: async (on) => void (await call('POST', '/game-isolation', { on })),
+    setGameReport: async (script) => void (await call('POST', '/game-report', { script })),
     requests: async (filter = {}) =>
       ((await call('GET', `/requests?since=${filter.since ?? 0}`)) as RecordedRequest[]).filter(
         (r) =>

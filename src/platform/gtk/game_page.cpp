@@ -1,5 +1,9 @@
 #include "platform/gtk/game_page.hpp"
 
+#include <algorithm>
+#include <iterator>
+#include <string_view>
+
 #include "platform/gtk/windowing.hpp"
 
 namespace hxqd::platform::gtk {
@@ -8,6 +12,19 @@ WebKitWebsitePolicies* gamePageWebsitePolicies() {
     static WebKitWebsitePolicies* const policies =
         webkit_website_policies_new_with_policies("autoplay", WEBKIT_AUTOPLAY_ALLOW, nullptr);
     return policies;
+}
+
+void enableGamePageFeatures(WebKitSettings* settings) {
+    static constexpr std::string_view kFeatures[] = {"StorageAPI",   "StorageAPIEstimate",       "FileSystem",
+                                                     "AccessHandle", "FileSystemWritableStream", "AllowWebGLInWorkers"};
+    g_autoptr(WebKitFeatureList) all = webkit_settings_get_all_features();
+    for (gsize i = 0; i < webkit_feature_list_get_length(all); ++i) {
+        WebKitFeature* feature = webkit_feature_list_get(all, i);
+        const std::string_view name = webkit_feature_get_identifier(feature);
+        if (std::find(std::begin(kFeatures), std::end(kFeatures), name) != std::end(kFeatures)) {
+            webkit_settings_set_feature_enabled(settings, feature, TRUE);
+        }
+    }
 }
 
 namespace {

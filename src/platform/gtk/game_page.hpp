@@ -18,6 +18,11 @@ namespace hxqd::platform::gtk {
 // long as the process.
 WebKitWebsitePolicies* gamePageWebsitePolicies();
 
+// What WebKit has but leaves off, and a Chromium webview gives a game page: navigator.storage
+// (estimate, persist, the origin-private file system with writable streams and sync access
+// handles) and WebGL in workers (OffscreenCanvas drawn by a worker).
+void enableGamePageFeatures(WebKitSettings* settings);
+
 class GamePage {
 public:
     explicit GamePage(WebKitWebView* view);

@@ -2,6 +2,7 @@
 
 #include "config/identity.hpp"
 #include "config/shell_context.hpp"
+#include "platform/gtk/accessibility_bus.hpp"
 #include "platform/gtk/activation.hpp"
 #include "platform/gtk/default_handler.hpp"
 #include "platform/gtk/shell_window.hpp"
@@ -16,6 +17,7 @@ std::unique_ptr<Platform> makePlatform(posix::LaunchClaim claim) {
     // the installed desktop entry: desktops match the windows to it (icon, start-up notification).
     const std::string identifier(config::kIdentifier);
     g_set_prgname(identifier.c_str());
+    gtk::turnOffUnreachableAccessibilityBus();  // before GTK reads the environment
     gtk_init(nullptr, nullptr);
     gdk_set_program_class(identifier.c_str());  // after gtk_init, which sets its own
     return std::make_unique<shell::Shell>(std::make_unique<gtk::GtkPlatformDelegate>(std::move(claim)));
@@ -53,6 +55,14 @@ void GtkPlatformDelegate::prepare(const config::ShellContext& context, shell::Sh
     watchMonitors();
     g_autoptr(GdkPixbuf) icon = iconPixbuf(context.defaultWindowIcon);
     gtk_window_set_default_icon(icon);
+}
+
+WebKitWebContext* GtkPlatformDelegate::gameThreadsContext() {
+    if (!gameThreadsContextTried_ && webContext_) {
+        gameThreadsContextTried_ = true;
+        gameThreadsContext_.reset(makeGameThreadsContext(webContext_.get()));
+    }
+    return gameThreadsContext_.get();
 }
 
 std::unique_ptr<shell::NativeWindow> GtkPlatformDelegate::createWindow(const config::WindowSettings& settings,

@@ -39,6 +39,9 @@ public:
 
     // For windows and webviews.
     WebKitWebContext* webContext() const { return webContext_.get(); }
+    // The context of cross-origin-isolated game pages (game_threads.hpp), made when first asked
+    // for; null when it cannot be had.
+    WebKitWebContext* gameThreadsContext();
     shell::ShellEvents& events() { return *events_; }
     // The webview a WebDriver session gets for a new browsing context.
     WebKitWebView* viewForAutomation();
@@ -50,6 +53,8 @@ private:
 
     shell::ShellEvents* events_ = nullptr;
     GObjectPtr<WebKitWebContext> webContext_;
+    GObjectPtr<WebKitWebContext> gameThreadsContext_;
+    bool gameThreadsContextTried_ = false;
     InstanceSocket instanceSocket_;
     // The windows made and not yet released, for fitting them again.
     std::set<ShellWindow*> windows_;

@@ -9,6 +9,8 @@
 #include "page_scripts/page_scripts.hpp"
 #include "platform/gtk/game_page.hpp"
 #include "platform/gtk/default_handler.hpp"
+#include "platform/gtk/game_threads.hpp"
+#include "platform/gtk/gobject_ptr.hpp"
 #include "platform/gtk/gtk_platform_delegate.hpp"
 #include "platform/gtk/popup_window.hpp"
 #include "platform/gtk/rendering_policy.hpp"
@@ -49,16 +51,19 @@ PageView::PageView(GtkPlatformDelegate& delegate, PageKind kind, std::string win
       devtools_(devtools) {
     contentManager_ = webkit_user_content_manager_new();
     installBridge();
+    if (kind_ == PageKind::WindowMain) navigation_.emplace(windowLabel_);
+    makeView(delegate_.webContext());
+}
 
-    view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", delegate_.webContext(),
-                                         "user-content-manager", contentManager_, "is-controlled-by-automation",
+void PageView::makeView(WebKitWebContext* context) {
+    view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager",
+                                         contentManager_, "is-controlled-by-automation",
                                          build::kAutomation ? TRUE : FALSE, "website-policies",
                                          kind_ == PageKind::Child ? gamePageWebsitePolicies() : nullptr, nullptr));
     g_object_ref_sink(view_);
     if (kind_ == PageKind::Child) game_ = std::make_unique<GamePage>(view_);
 
     g_object_set_data(G_OBJECT(view_), kPageViewKey, this);
-    if (kind_ == PageKind::WindowMain) navigation_.emplace(windowLabel_);
 
     WebKitSettings* settings = webkit_web_view_get_settings(view_);
     webkit_settings_set_enable_developer_extras(settings, devtools_ ? TRUE : FALSE);
@@ -70,6 +75,7 @@ PageView::PageView(GtkPlatformDelegate& delegate, PageKind kind, std::string win
     // loads the page afresh instead.
     webkit_settings_set_enable_page_cache(settings, FALSE);
     applyRenderingPolicy(settings, kind_);
+    if (kind_ == PageKind::Child) enableGamePageFeatures(settings);
 
     // Files dropped on a window are the shell's, not the page's: the page gets no drop at all.
     gtk_drag_dest_unset(GTK_WIDGET(view_));
@@ -80,10 +86,15 @@ PageView::PageView(GtkPlatformDelegate& delegate, PageKind kind, std::string win
     g_signal_connect(view_, "web-process-terminated", G_CALLBACK(onWebProcessTerminated), this);
 }
 
-PageView::~PageView() {
+void PageView::releaseView() {
     game_.reset();
     g_object_set_data(G_OBJECT(view_), kPageViewKey, nullptr);
     g_signal_handlers_disconnect_by_data(view_, this);
+}
+
+PageView::~PageView() {
+    if (contextMove_ != 0) g_source_remove(contextMove_);
+    releaseView();
     g_signal_handlers_disconnect_by_data(contentManager_, this);
     webkit_user_content_manager_unregister_script_message_handler_in_world(contentManager_, kHandler.c_str(),
                                                                            kWorld.c_str());
@@ -222,6 +233,10 @@ gboolean PageView::onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision
                                   PageView* self) {
     if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) {
         auto* response = WEBKIT_RESPONSE_POLICY_DECISION(decision);
+        if (self->kind_ == PageKind::Child && !self->showsInThisContext(response)) {
+            webkit_policy_decision_ignore(decision);
+            return TRUE;
+        }
         const bool shown = self->mayShowDocument(response);
         if (shown && !isDownloadResponse(response)) return FALSE;
         if (shown) self->decideResponse(response);
@@ -264,6 +279,52 @@ void PageView::decideResponse(WebKitResponsePolicyDecision* decision) {
     if (!webkit_response_policy_decision_is_main_frame_main_resource(decision)) return;
     const char* uri = webkit_uri_request_get_uri(webkit_response_policy_decision_get_request(decision));
     if (uri != nullptr) openDownloadInBrowser(uri);
+}
+
+bool PageView::showsInThisContext(WebKitResponsePolicyDecision* decision) {
+    if (!webkit_response_policy_decision_is_main_frame_main_resource(decision)) return true;
+    const bool isolated = responseAsksForIsolation(webkit_response_policy_decision_get_response(decision));
+    const bool threaded = runsGameThreads(view_);
+    if (isolated == threaded) return true;
+    const char* uri = webkit_uri_request_get_uri(webkit_response_policy_decision_get_request(decision));
+    WebKitWebContext* wanted = isolated ? delegate_.gameThreadsContext() : delegate_.webContext();
+    if (uri != nullptr && wanted != nullptr && contextMoves_.allow(g_get_monotonic_time())) {
+        moveToContext(wanted, uri);
+        return false;
+    }
+    // Without a move: an isolated page is shown without shared memory, but no other page is ever
+    // shown in a process that has it.
+    return !threaded;
+}
+
+void PageView::moveToContext(WebKitWebContext* context, const std::string& address) {
+    // Not while WebKit is still deciding on the old view's response: the view goes at the next idle.
+    struct Move {
+        PageView* page;
+        GObjectPtr<WebKitWebContext> context;
+        std::string address;
+    };
+    if (contextMove_ != 0) g_source_remove(contextMove_);
+    auto* move = new Move{this, GObjectPtr<WebKitWebContext>(WEBKIT_WEB_CONTEXT(g_object_ref(context))), address};
+    contextMove_ = g_idle_add_full(
+        G_PRIORITY_DEFAULT,
+        [](gpointer data) -> gboolean {
+            auto* move = static_cast<Move*>(data);
+            move->page->contextMove_ = 0;
+            move->page->replaceView(move->context.get(), move->address);
+            return G_SOURCE_REMOVE;
+        },
+        move, [](gpointer data) { delete static_cast<Move*>(data); });
+}
+
+void PageView::replaceView(WebKitWebContext* context, const std::string& address) {
+    WebKitWebView* old = view_;
+    releaseView();
+    delegate_.events().pageGone(label_);
+    makeView(context);
+    if (viewReplaced_) viewReplaced_(GTK_WIDGET(old));
+    g_object_unref(old);
+    startLoad(address);
 }
 
 GtkWidget* PageView::onCreate(WebKitWebView* view, WebKitNavigationAction* action, PageView* self) {

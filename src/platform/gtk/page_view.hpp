@@ -3,12 +3,14 @@
 // handler in the bridge's isolated world, scripts injected into front-end pages only), the
 // navigation policy of its kind, the downloads it refuses and the pop-ups its pages open.
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 
 #include <webkit2/webkit2.h>
 
+#include "common/recent_event_limit.hpp"
 #include "config/navigation_policy.hpp"
 #include "platform/gtk/download_guard.hpp"
 #include "shell/platform_delegate.hpp"
@@ -36,6 +38,9 @@ public:
     PageKind kind() const { return kind_; }
     WebKitWebView* webView() const { return view_; }
     GtkWidget* widget() const { return GTK_WIDGET(view_); }
+    // Told when the view's widget was made anew (the game page moved to the other web context, see
+    // game_threads.hpp): the window puts the new widget where the old one was.
+    void onViewReplaced(std::function<void(GtkWidget* old)> replaced) { viewReplaced_ = std::move(replaced); }
 
     // Loads a page into the view on the shell's own account (allowed past the navigation policy).
     void load(const std::string& address);
@@ -70,6 +75,13 @@ private:
     static void onWebProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason reason, PageView* self);
 
     void installBridge();
+    void makeView(WebKitWebContext* context);
+    void releaseView();
+    // Whether a game page's main-frame response may be shown in the view's web context; when not,
+    // the view is moved to the other context, there to load the address again.
+    bool showsInThisContext(WebKitResponsePolicyDecision* decision);
+    void moveToContext(WebKitWebContext* context, const std::string& address);
+    void replaceView(WebKitWebContext* context, const std::string& address);
     // Loads an address the navigation rules have already accepted.
     void startLoad(const std::string& address);
 
@@ -90,6 +102,10 @@ private:
     WebKitUserContentManager* contentManager_ = nullptr;
     WebKitWebView* view_ = nullptr;   // owned by its container once added; we hold a reference
     std::unique_ptr<GamePage> game_;  // a child webview plays the game page
+    std::function<void(GtkWidget* old)> viewReplaced_;
+    guint contextMove_ = 0;  // the idle source of a pending move to the other context
+    // A page whose responses keep changing kind moves a few times, then stays.
+    common::RecentEventLimit contextMoves_{4, 30 * G_USEC_PER_SEC};
 };
 
 }  // namespace hxqd::platform::gtk

@@ -6,6 +6,7 @@
 #include "config/front_end_origin.hpp"
 #include "config/navigation_policy.hpp"
 #include "platform/gtk/download_guard.hpp"
+#include "platform/gtk/game_threads.hpp"
 #include "platform/gtk/page_geometry_guard.hpp"
 
 namespace hxqd::platform::gtk {
@@ -46,9 +47,15 @@ bool refusedInPopup(const char* uri) {
 // A pop-up view is made with g_object_new, so it gets a content manager of its own (only
 // webkit_web_view_new_with_related_view would share the opener's): the bridge is never in it. It
 // is kept off the front end's origin all the same, and it saves no files.
-gboolean decidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type, gpointer) {
+gboolean decidePolicy(WebKitWebView* view, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type, gpointer) {
     if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) {
-        if (!isDownloadResponse(WEBKIT_RESPONSE_POLICY_DECISION(decision))) return FALSE;
+        auto* response = WEBKIT_RESPONSE_POLICY_DECISION(decision);
+        // A pop-up of a threaded game page shares its web context, whose processes all have shared
+        // memory: only pages that are cross-origin isolated themselves are shown there.
+        const bool mayShow = !webkit_response_policy_decision_is_main_frame_main_resource(response) ||
+                             !runsGameThreads(view) ||
+                             responseAsksForIsolation(webkit_response_policy_decision_get_response(response));
+        if (mayShow && !isDownloadResponse(response)) return FALSE;
         webkit_policy_decision_ignore(decision);
         return TRUE;
     }

@@ -157,21 +157,33 @@ void ShellWindow::showCrashNotice(std::string_view productName) {
 shell::NativeWebview& ShellWindow::addChildWebview(const std::string& label,
                                                    const bridge::ChildWebviewOptions& placement, bool devtools) {
     auto view = std::make_unique<PageView>(delegate_, PageKind::Child, settings_.label, label, devtools);
-    GtkWidget* widget = view->widget();
+    childBoxes_[view->label()] = ChildBox{placement.x, placement.y, placement.width, placement.height};
+    placeChildWidget(*view);
+    gtk_widget_show(view->widget());
+    view->onViewReplaced([this, page = view.get()](GtkWidget* old) {
+        const bool shown = gtk_widget_get_visible(old);
+        g_signal_handlers_disconnect_by_data(old, this);
+        gtk_container_remove(GTK_CONTAINER(overlay_), old);
+        placeChildWidget(*page);
+        page->setVisible(shown);
+        scheduleCoverCheck();
+    });
+    view->load(placement.url);
+    views_.push_back(std::move(view));
+    return *views_.back();
+}
+
+void ShellWindow::placeChildWidget(PageView& view) {
+    GtkWidget* widget = view.widget();
     // Placed and sized by onChildPosition, from the box the page asked for: the overlay would
     // otherwise size it by its natural size, which a webview keeps at its last allocation.
     gtk_widget_set_halign(widget, GTK_ALIGN_FILL);
     gtk_widget_set_valign(widget, GTK_ALIGN_FILL);
-    childBoxes_[view->label()] = ChildBox{placement.x, placement.y, placement.width, placement.height};
-    view->setZoom(fit_.zoom);
+    view.setZoom(fit_.zoom);
     gtk_overlay_add_overlay(overlay_, widget);
     watchPointer(widget);
     g_signal_connect(widget, "size-allocate", G_CALLBACK(onChildPlaced), this);
     g_signal_connect(widget, "notify::visible", G_CALLBACK(onChildShownOrHidden), this);
-    gtk_widget_show(widget);
-    view->load(placement.url);
-    views_.push_back(std::move(view));
-    return *views_.back();
 }
 
 void ShellWindow::setChildWebviewSize(std::string_view label, bridge::Size physical) {

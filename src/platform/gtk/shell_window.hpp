@@ -79,6 +79,8 @@ private:
     static gboolean onButtonPress(GtkWidget*, GdkEventButton* event, ShellWindow* self);
     static gboolean onButtonRelease(GtkWidget*, GdkEventButton* event, ShellWindow* self);
     void watchPointer(GtkWidget* view);
+    // Puts a child webview's widget into the window's overlay, where its box says.
+    void placeChildWidget(PageView& view);
     static void onDestroy(GtkWidget*, ShellWindow* self);
     static void onRealize(GtkWidget*, ShellWindow* self);
     static gboolean onMapEvent(GtkWidget*, GdkEvent*, ShellWindow* self);

@@ -8,6 +8,7 @@
 #include "config/front_end_origin.hpp"
 #include "platform/gtk/asset_scheme.hpp"
 #include "platform/gtk/download_guard.hpp"
+#include "platform/gtk/game_threads.hpp"
 #include "platform/gtk/gtk_platform_delegate.hpp"
 #include "platform/gtk/page_view.hpp"
 #include "platform/posix/file_mask.hpp"
@@ -48,6 +49,27 @@ bool openDownloadInBrowser(WebKitWebView* view, const std::string& address, gpoi
 }
 
 constexpr double kMemoryMeasureIntervalSeconds = 120;
+constexpr double kSiteShareOfDisk = 0.6;
+constexpr double kAllSitesShareOfDisk = 0.8;
+
+// A context on the profile's data manager: the web-process sandbox, the memory measure's
+// interval, and no download saved to disk.
+WebKitWebContext* newContext(WebKitWebsiteDataManager* data) {
+    // Every web process measures its own memory on a timer, to release its caches once it has
+    // grown past a share of the limit. Each measure reads /proc/self/smaps (some 1,250 mappings,
+    // about 10 ms); at WebKit's 30 s that is nearly all an idle page's process does, and the game
+    // window keeps two of them for hours. Two minutes is soon enough for one page's own growth;
+    // memory running short on the machine reaches every web process apart from this, through the
+    // program's own pressure monitor, which looks every few seconds.
+    WebKitMemoryPressureSettings* pressure = webkit_memory_pressure_settings_new();
+    webkit_memory_pressure_settings_set_poll_interval(pressure, kMemoryMeasureIntervalSeconds);
+    auto* context = WEBKIT_WEB_CONTEXT(g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "website-data-manager", data,
+                                                    "memory-pressure-settings", pressure, nullptr));
+    webkit_memory_pressure_settings_free(pressure);
+    webkit_web_context_set_sandbox_enabled(context, TRUE);
+    refuseDownloads(context, openDownloadInBrowser, nullptr);
+    return context;
+}
 
 }  // namespace
 
@@ -64,15 +86,19 @@ WebKitWebContext* makeWebContext(const WebContextOptions& options, const assets:
     if (problem.empty()) problem = makePrivateFolder(cacheFolder);
     g_autoptr(WebKitWebsiteDataManager) data = nullptr;
     if (problem.empty()) {
-        data = webkit_website_data_manager_new("base-data-directory", dataFolder.c_str(), "base-cache-directory",
-                                               cacheFolder.c_str(), nullptr);
+        // A game page may keep as much as a Chromium webview lets it: up to 60 % of the disk's
+        // size for one site, 80 % for all of them (storage.estimate() reports the first).
+        data = WEBKIT_WEBSITE_DATA_MANAGER(g_object_new(WEBKIT_TYPE_WEBSITE_DATA_MANAGER, "base-data-directory",
+                                                        dataFolder.c_str(), "base-cache-directory", cacheFolder.c_str(),
+                                                        "origin-storage-ratio", kSiteShareOfDisk, "total-storage-ratio",
+                                                        kAllSitesShareOfDisk, nullptr));
     } else {
         // Another user could read or plant what the profile holds there. No other place under the
         // same folders would be safer (whoever controls them can take any name in advance), so the
         // profile lives in memory: the player signs in as usual, but nothing outlasts the process.
         std::fprintf(stderr,
-                     "hxqd: the profile cannot be kept private (%s); this session is kept in memory only and "
-                     "the sign-in will not be remembered\n",
+                     "hxqd: the profile cannot be kept private (%s); this session is kept in memory only: "
+                     "the sign-in will not be remembered and the game's saves are lost when the program ends\n",
                      problem.c_str());
         data = webkit_website_data_manager_new_ephemeral();
     }
@@ -85,18 +111,7 @@ WebKitWebContext* makeWebContext(const WebContextOptions& options, const assets:
     }
     webkit_cookie_manager_set_accept_policy(cookies, WEBKIT_COOKIE_POLICY_ACCEPT_ALWAYS);
 
-    // Every web process measures its own memory on a timer, to release its caches once it has
-    // grown past a share of the limit. Each measure reads /proc/self/smaps (some 1,250 mappings,
-    // about 10 ms); at WebKit's 30 s that is nearly all an idle page's process does, and the game
-    // window keeps two of them for hours. Two minutes is soon enough for one page's own growth;
-    // memory running short on the machine reaches every web process apart from this, through the
-    // program's own pressure monitor, which looks every few seconds.
-    WebKitMemoryPressureSettings* pressure = webkit_memory_pressure_settings_new();
-    webkit_memory_pressure_settings_set_poll_interval(pressure, kMemoryMeasureIntervalSeconds);
-    auto* context = WEBKIT_WEB_CONTEXT(g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "website-data-manager", data,
-                                                    "memory-pressure-settings", pressure, nullptr));
-    webkit_memory_pressure_settings_free(pressure);
-    webkit_web_context_set_sandbox_enabled(context, TRUE);
+    WebKitWebContext* context = newContext(data);
 
     // Secure and CORS-enabled, but not "local": a local scheme breaks same-origin fetches.
     WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
@@ -104,13 +119,24 @@ WebKitWebContext* makeWebContext(const WebContextOptions& options, const assets:
     webkit_security_manager_register_uri_scheme_as_secure(security, scheme.c_str());
     webkit_security_manager_register_uri_scheme_as_cors_enabled(security, scheme.c_str());
     registerAssetScheme(context, scheme, assets);
-    refuseDownloads(context, openDownloadInBrowser, nullptr);
 
     if (build::kAutomation) {
         webkit_web_context_set_automation_allowed(context, TRUE);
         auto* hooks = new AutomationHooks{options, &delegate};
         g_signal_connect(context, "automation-started", G_CALLBACK(onAutomationStarted), hooks);
     }
+    return context;
+}
+
+WebKitWebContext* makeGameThreadsContext(WebKitWebContext* mainContext) {
+    std::string problem;
+    const std::string extensions = gameThreadsExtensionFolder(problem);
+    if (extensions.empty()) {
+        std::fprintf(stderr, "hxqd: game pages get no shared memory (threads): %s\n", problem.c_str());
+        return nullptr;
+    }
+    WebKitWebContext* context = newContext(webkit_web_context_get_website_data_manager(mainContext));
+    makeContextThreaded(context, extensions);
     return context;
 }
 

@@ -93,6 +93,7 @@ export function createControlHandler(deps: ControlDeps): (req: IncomingMessage, 
           delete deps.portalState.hijackTo;
           deps.webState.gameSound = true;
           deps.webState.gameIsolation = false;
+          deps.webState.gameReport = null;
           deps.accounts.reset(wipeAccounts);
           await deps.ports.reopenAll();
           return reply(res, 200, { ok: true, wipedAccounts: wipeAccounts });
@@ -123,6 +124,12 @@ export function createControlHandler(deps: ControlDeps): (req: IncomingMessage, 
         case 'POST /game-isolation':
           if (typeof body.on !== 'boolean') throw new ControlInputError('on must be true or false');
           deps.webState.gameIsolation = body.on;
+          return reply(res, 200, { ok: true });
+        case 'POST /game-report':
+          if (body.script !== null && (typeof body.script !== 'string' || body.script.trim() === '')) {
+            throw new ControlInputError('script must be the body of an async function, or null');
+          }
+          deps.webState.gameReport = body.script;
           return reply(res, 200, { ok: true });
         case 'POST /risky':
           deps.accounts.markRisky(requireString(body, 'username'));

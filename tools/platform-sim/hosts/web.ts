@@ -7,6 +7,7 @@ import { setCrossOriginIsolation } from '../http/isolation';
 import { Router } from '../http/router';
 import { OpeningClip } from '../media/clip';
 import { KEYS_PATH } from '../pages/game-checks';
+import { REPORT_PATH } from '../pages/game-report';
 import { gameDetailPage, gameRunPage, infoPage } from '../pages/web-pages';
 import { addGameFileRoutes } from './game-files';
 
@@ -22,6 +23,8 @@ export interface WebHostState {
   gameSound: boolean;
   /** Whether the game page and its files are served cross-origin isolated, as threaded WebAssembly needs. */
   gameIsolation: boolean;
+  /** A check the game page runs as it loads, reporting to REPORT_PATH (game-report.ts); null for none. */
+  gameReport: string | null;
 }
 
 export interface WebHostOptions {
@@ -78,7 +81,7 @@ export function webRouter(options: WebHostOptions): Router {
 
   router.get('/gamerun', (ctx) => {
     if (options.state.gameIsolation) setCrossOriginIsolation(ctx.res);
-    sendHtml(ctx, 200, gameRunPage(ctx.query, { sound: options.state.gameSound }));
+    sendHtml(ctx, 200, gameRunPage(ctx.query, { sound: options.state.gameSound, report: options.state.gameReport }));
   });
   addGameFileRoutes(router, () => options.state.gameIsolation);
   // The game's "download the client" link: an attachment, which the program never saves itself.
@@ -88,6 +91,8 @@ export function webRouter(options: WebHostOptions): Router {
   });
   // The stand-in game's key reports: only recorded, for tests to read back.
   router.post(KEYS_PATH, (ctx) => sendBytes(ctx, 200, 'text/plain; charset=utf-8', ''));
+  // The game page's check reports: only recorded, for tests to read back.
+  router.post(REPORT_PATH, (ctx) => sendBytes(ctx, 200, 'text/plain; charset=utf-8', ''));
   const clip = new OpeningClip(options.mediaFolder);
   router.get('/media/opening.mp4', async (ctx) => {
     try {

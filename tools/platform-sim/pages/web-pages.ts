@@ -1,15 +1,17 @@
 // Pages of the platform's web host: the stand-in game page and the pages the launcher links to.
 import { GAME_ID, GAME_NAME, NEWS } from '../content/catalogue';
 import { gameChecks } from './game-checks';
+import { gameReport } from './game-report';
 import { gameThreads } from './game-threads';
 import { html, page } from './layout';
 
 /**
  * Stand-in game page: shows who it was started for and every entry of its query, in order, and
  * runs the checks of what a web game asks of its webview (see game-checks.ts), with its opening
- * sound or without it (a still page), and offers its threaded WebAssembly (game-threads.ts).
+ * sound or without it (a still page), and offers its threaded WebAssembly (game-threads.ts); with a
+ * check set through the control port, it runs that and reports the outcome (game-report.ts).
  */
-export function gameRunPage(query: URLSearchParams, options: { sound: boolean }): string {
+export function gameRunPage(query: URLSearchParams, options: { sound: boolean; report?: string | null }): string {
   const entries = [...query].map(([key, value]) => html`<li><code class="key">${key}</code> = <code class="value">${value}</code></li>`);
   return page(
     `${GAME_NAME} - 游戏中`,
@@ -24,7 +26,8 @@ export function gameRunPage(query: URLSearchParams, options: { sound: boolean })
   <ul class="plain" id="query">${entries}</ul>
 </main>
 ${gameChecks(query.get('stage') ?? '1', options)}
-${gameThreads()}`,
+${gameThreads()}
+${options.report ? gameReport(options.report) : ''}`,
   );
 }
 
