@@ -56,10 +56,11 @@ PageView::PageView(GtkPlatformDelegate& delegate, PageKind kind, std::string win
 }
 
 void PageView::makeView(WebKitWebContext* context) {
-    view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager",
-                                         contentManager_, "is-controlled-by-automation",
-                                         build::kAutomation ? TRUE : FALSE, "website-policies",
-                                         kind_ == PageKind::Child ? gamePageWebsitePolicies() : nullptr, nullptr));
+    // WebDriver drives the main context only: a threaded game page is not among its pages.
+    view_ = WEBKIT_WEB_VIEW(g_object_new(
+        WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager", contentManager_,
+        "is-controlled-by-automation", build::kAutomation && webkit_web_context_is_automation_allowed(context),
+        "website-policies", kind_ == PageKind::Child ? gamePageWebsitePolicies() : nullptr, nullptr));
     g_object_ref_sink(view_);
     if (kind_ == PageKind::Child) game_ = std::make_unique<GamePage>(view_);
 
