@@ -16,6 +16,8 @@ fi
 packages=(
   build-essential cmake pkg-config clang libclang-rt-14-dev libgtest-dev libbenchmark-dev
   libwebkit2gtk-4.1-dev libgtk-3-dev libbrotli-dev nlohmann-json3-dev libssl-dev
+  # the profile check reads folders' ACLs (libacl); its tests set them (setfacl)
+  libacl1-dev acl
   xvfb openbox xcompmgr xdotool x11-utils x11-apps x11-xserver-utils python3-xlib imagemagick fonts-noto-cjk
   webkit2gtk-driver chromium librsvg2-bin pngquant optipng
   iproute2 util-linux python3

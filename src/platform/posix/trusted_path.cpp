@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/posix/group_writers.hpp"
+
 namespace hxqd::platform {
 namespace {
 
@@ -41,6 +43,13 @@ bool readLink(const std::string& path, std::string& target) {
     return true;
 }
 
+// Group-class write that would let someone replace what the entry holds (a sticky folder's
+// entries stay their owners').
+bool groupClassMayReplace(mode_t mode) {
+    if (S_ISLNK(mode) || (mode & S_IWGRP) == 0) return false;
+    return !(S_ISDIR(mode) && (mode & S_ISVTX) != 0);
+}
+
 }  // namespace
 
 PathFault judgeEntry(uid_t owner, mode_t mode, uid_t user, GroupWrites groupWrites) {
@@ -60,7 +69,11 @@ PathCheck checkTrustedPath(const std::string& path, uid_t user, GroupWrites grou
     int links = 0;
     auto judge = [&](const std::string& entry, struct stat& info) -> PathFault {
         if (lstat(entry.c_str(), &info) != 0) return errno == ENOENT ? PathFault::Missing : PathFault::Unreadable;
-        return judgeEntry(info.st_uid, info.st_mode, user, groupWrites);
+        const PathFault fault = judgeEntry(info.st_uid, info.st_mode, user, groupWrites);
+        if (fault != PathFault::None || groupWrites != GroupWrites::Allowed || !groupClassMayReplace(info.st_mode)) {
+            return fault;
+        }
+        return judgeGroupWriters(entry, info.st_gid, user);
     };
     struct stat info {};
     if (PathFault fault = judge("/", info); fault != PathFault::None) return {fault, "/"};

@@ -26,11 +26,14 @@ enum class PathFault {
 enum class GroupWrites {
     Refused,  // code the program runs: nobody else may write anything on the way
     Allowed,  // the player's profile: a group-writable folder is what a umask of 002 gives on
-              // desktops where each user has a group of their own, so only others' write counts
+              // desktops where each user has a group of their own, so write through the group
+              // class is accepted where only the user can use it: his primary group with no other
+              // member, and no ACL entry for anyone else (platform/posix/group_writers.hpp)
 };
 
 // The rule for one entry, from its lstat() owner and mode. A link's own mode bits mean nothing
-// (who may replace a link is its folder's business), so only its owner counts.
+// (who may replace a link is its folder's business), so only its owner counts. With
+// GroupWrites::Allowed the mode's group write passes here; checkTrustedPath then asks who that is.
 PathFault judgeEntry(uid_t owner, mode_t mode, uid_t user, GroupWrites groupWrites = GroupWrites::Refused);
 
 struct PathCheck {
