@@ -2,7 +2,8 @@
 // accessibility bus whose socket folder has been deleted, as after a test or a session that removed
 // its runtime folder. WebKit's sandbox cannot bind that folder for its D-Bus proxy and ends the
 // program at its first web process; the program goes without accessibility instead, says so once
-// on stderr, and the launcher comes up and draws its page.
+// on stderr, and the launcher comes up and draws its page. An abstract socket nobody listens on is
+// turned off the same way (WebKit binds nothing for it, but every web process would warn).
 import { spawn, spawnSync, type ChildProcess } from 'node:child_process';
 import { mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -85,12 +86,20 @@ describe('a desktop session whose accessibility bus is gone', () => {
     expect(session.accessibilityAddress).toContain(`unix:path=${session.runtimeFolder}/`);
   });
 
-  const cases: { name: string; env: () => Record<string, string> }[] = [
-    { name: 'the session bus names it', env: () => ({ DBUS_SESSION_BUS_ADDRESS: session.address }) },
-    { name: 'AT_SPI_BUS_ADDRESS names it', env: () => ({ AT_SPI_BUS_ADDRESS: session.accessibilityAddress }) },
+  const deletedSocket = () => session.accessibilityAddress.replace(/^unix:path=([^,]*).*$/, '$1');
+  // The program runs in a network namespace of its own (InstanceScope), where no abstract socket listens.
+  const abstractName = `hxqd-no-accessibility-bus-${process.pid}`;
+  const cases: { name: string; env: () => Record<string, string>; why: () => string }[] = [
+    { name: 'the session bus names it', env: () => ({ DBUS_SESSION_BUS_ADDRESS: session.address }), why: () => `${deletedSocket()} does not exist` },
+    { name: 'AT_SPI_BUS_ADDRESS names it', env: () => ({ AT_SPI_BUS_ADDRESS: session.accessibilityAddress }), why: () => `${deletedSocket()} does not exist` },
+    {
+      name: 'AT_SPI_BUS_ADDRESS names an abstract socket nobody listens on',
+      env: () => ({ AT_SPI_BUS_ADDRESS: `unix:abstract=${abstractName}` }),
+      why: () => `nothing answers at the abstract socket ${abstractName}`,
+    },
   ];
 
-  test.each(cases)('$name: the launcher comes up and draws its page, and stderr says accessibility is off', async ({ env }) => {
+  test.each(cases)('$name: the launcher comes up and draws its page, and stderr says accessibility is off', async ({ env, why }) => {
     const scope = await InstanceScope.create();
     const profile = freshProfile();
     // Test profiles turn GTK's bridge off themselves; here the program must find the fault on its own.
@@ -111,9 +120,7 @@ describe('a desktop session whose accessibility bus is gone', () => {
       expect(shell.child.exitCode, shell.output()).toBeNull();
       expect(shell.child.signalCode, shell.output()).toBeNull();
       const notices = shell.output().split('\n').filter((line) => line.startsWith(NOTICE));
-      expect(notices, shell.output()).toEqual([
-        `${NOTICE} (${session.accessibilityAddress.replace(/^unix:path=([^,]*).*$/, '$1')} does not exist); accessibility is off for this run`,
-      ]);
+      expect(notices, shell.output()).toEqual([`${NOTICE} (${why()}); accessibility is off for this run`]);
     } finally {
       await scope.dispose();
       await profile.remove();
