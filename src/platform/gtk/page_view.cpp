@@ -13,6 +13,7 @@
 #include "platform/gtk/gobject_ptr.hpp"
 #include "platform/gtk/gtk_platform_delegate.hpp"
 #include "platform/gtk/popup_window.hpp"
+#include "platform/gtk/remote_page_limits.hpp"
 #include "platform/gtk/rendering_policy.hpp"
 
 namespace hxqd::platform::gtk {
@@ -80,6 +81,9 @@ void PageView::makeView(WebKitWebContext* context) {
 
     // Files dropped on a window are the shell's, not the page's: the page gets no drop at all.
     gtk_drag_dest_unset(GTK_WIDGET(view_));
+    // Every view may show a remote page (a window's own view the account portal); only the game
+    // page takes its window fullscreen.
+    limitRemotePages(view_, kind_ == PageKind::Child ? FullscreenRule::Allowed : FullscreenRule::Refused);
 
     g_signal_connect(view_, "decide-policy", G_CALLBACK(onDecidePolicy), this);
     g_signal_connect(view_, "create", G_CALLBACK(onCreate), this);

@@ -8,6 +8,7 @@
 #include "platform/gtk/download_guard.hpp"
 #include "platform/gtk/game_threads.hpp"
 #include "platform/gtk/page_geometry_guard.hpp"
+#include "platform/gtk/remote_page_limits.hpp"
 
 namespace hxqd::platform::gtk {
 namespace {
@@ -150,6 +151,7 @@ GtkWidget* openPopup(WebKitWebView* opener, WebKitNavigationAction* action, bool
         view, "ready-to-show", G_CALLBACK(onReadyToShow), g_object_ref(opener),
         [](gpointer held, GClosure*) { g_object_unref(held); }, GConnectFlags(0));
     g_signal_connect(view, "close", G_CALLBACK(onClose), nullptr);
+    limitRemotePages(view, FullscreenRule::Refused);
     return GTK_WIDGET(view);
 }
 
