@@ -86,8 +86,8 @@ WebKitWebContext* makeWebContext(const WebContextOptions& options, const assets:
     if (problem.empty()) problem = makePrivateFolder(cacheFolder);
     g_autoptr(WebKitWebsiteDataManager) data = nullptr;
     if (problem.empty()) {
-        // A game page may keep as much as a Chromium webview lets it: up to 60 % of the disk's
-        // size for one site, 80 % for all of them (storage.estimate() reports the first).
+        // A game page may keep as much as a Chromium webview lets it: up to 60 % of the volume (as
+        // WebKit measures it) for one site, 80 % for all sites (storage.estimate() reports the first).
         data = WEBKIT_WEBSITE_DATA_MANAGER(g_object_new(WEBKIT_TYPE_WEBSITE_DATA_MANAGER, "base-data-directory",
                                                         dataFolder.c_str(), "base-cache-directory", cacheFolder.c_str(),
                                                         "origin-storage-ratio", kSiteShareOfDisk, "total-storage-ratio",
