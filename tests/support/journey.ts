@@ -36,6 +36,12 @@ export function useSimulator(): void {
   });
 }
 
+/** The file's simulator, for tests that run the program without a journey (no WebDriver). */
+export function sharedSimulator(): Simulator {
+  if (!sharedSim) throw new Error('useSimulator() was not called in this file');
+  return sharedSim;
+}
+
 function slug(text: string): string {
   return text.replace(/[^\p{L}\p{N}]+/gu, '-').replace(/^-|-$/g, '').slice(0, 80) || 'journey';
 }

@@ -5,6 +5,7 @@ import { redirect, sendHtml, type SimContext } from '../http/context';
 import { Router } from '../http/router';
 import { authorizePage, captchaWidgetPage, providerErrorPage } from '../pages/provider-pages';
 import { isAllowedRedirect } from '../accounts/provider-redirect';
+import { addTrapPages } from './trap';
 
 export interface ProviderHostOptions {
   clientId: string;
@@ -63,6 +64,8 @@ export function providerRouter(service: AccountService, options: ProviderHostOpt
 
   // A widget of the provider's origin that other sites' pages embed.
   router.get('/captcha', (ctx) => sendHtml(ctx, 200, captchaWidgetPage()));
+  // Pages of another site that turn on the program's windows (tests only).
+  addTrapPages(router);
 
   router.post('/authorize', (ctx: SimContext) => {
     const form = (typeof ctx.body === 'object' && ctx.body !== null ? ctx.body : {}) as Record<string, string>;
