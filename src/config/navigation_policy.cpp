@@ -106,7 +106,10 @@ bool WindowNavigation::pageMayRequest(std::string_view address) const {
 bool WindowNavigation::withinPortalRoundTrip(std::string_view address) const {
     if (!returnAddress_) return false;
     if (onOrigin(address, settings::kHostPortal)) return true;
-    return originOf(address) == originOf(*returnAddress_) && withoutQuery(address) == withoutQuery(*returnAddress_);
+    // The way back is the address the front end handed the portal, query and all: anything added
+    // (another player's "userid" and "sessionid", sent by a pop-up or a frame of the portal page)
+    // would sign the launcher in on someone else's session.
+    return withoutFragment(address) == withoutFragment(*returnAddress_);
 }
 
 bool WindowNavigation::allows(std::string_view address, NavigationKind kind) {

@@ -2,7 +2,7 @@
 // Where the webview a front-end window was created with (launcher, game window, exit window) may
 // go. It shows front-end pages that the shell loads itself; its own page may ask the shell to take
 // the launcher to the account portal's login page, and from there the portal may move on to its
-// other pages and to the return address it was handed, on the platform's web host. Every other
+// other pages and to exactly the return address it was handed, on the platform's web host. Every other
 // navigation is refused: it was started by someone else (a pop-up assigning `opener.location`, a
 // frame) or leads nowhere a player should be (about:blank in a frameless, transparent window).
 // Back, forward and reload stay within the window's own history. Child webviews (the game page) and

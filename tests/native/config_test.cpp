@@ -149,7 +149,13 @@ TEST(WindowNavigation, PortalRoundTripEndsOnTheReturnAddress) {
     launcher.committed(kPortalLogin);
     EXPECT_TRUE(launcher.allows(kPortal + "/lcuser/verify.html?step=2", NavigationKind::FormSubmission));
     EXPECT_TRUE(launcher.allows(kReturn, NavigationKind::Link));
-    EXPECT_TRUE(launcher.allows(kReturn + "&ticket=1", NavigationKind::Other));  // the portal may add to the query
+    EXPECT_TRUE(launcher.allows(kReturn + "#top", NavigationKind::Link));
+    // Only the address handed to the portal: another session added to its query (by a pop-up's
+    // opener.location or a frame of the portal page), its entries rearranged or dropped, are not it.
+    EXPECT_FALSE(launcher.allows(kReturn + "&userid=10000666&sessionid=attacker", NavigationKind::Other));
+    EXPECT_FALSE(launcher.allows(kWeb + "/gamerun?userid=10000666&account_id=Q7K&gameid=g", NavigationKind::Link));
+    EXPECT_FALSE(launcher.allows(kWeb + "/gamerun?gameid=g&account_id=Q7K", NavigationKind::Link));
+    EXPECT_FALSE(launcher.allows(kWeb + "/gamerun", NavigationKind::Link));
     EXPECT_FALSE(launcher.allows(kWeb + "/elsewhere", NavigationKind::Link));
     EXPECT_FALSE(launcher.allows("https://example.com/", NavigationKind::Link));
     EXPECT_FALSE(launcher.allows("hxqd://localhost/index.html?account_id=EVIL", NavigationKind::Other));
