@@ -257,7 +257,7 @@ for (const foreign of foreignProfiles) {
       const player = await start();
       await player.usePage(LAUNCHER_LABEL);
       expect(player.run.driverLog()).toMatch(
-        new RegExp(`the profile cannot be kept private \\(.*${foreign.says.source}\\); this session is kept in memory only`),
+        new RegExp(`the profile cannot be kept private \\(.*${foreign.says.source}\\); this session is kept in memory only: the sign-in will not be remembered and the game's saves are lost when the program ends`),
       );
 
       step('sign in with "记住登录状态"');
