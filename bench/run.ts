@@ -4,10 +4,11 @@
 // the per-round ratios, with its goal. Absolute times on these machines are not stable; ratios to
 // a reference measured in the same round are.
 //
-//   bench/run.sh [--quick] [--rounds N] [--idle-seconds S]
+//   bench/run.sh [--quick] [--rounds N] [--idle-seconds S] [--thread-rounds R]
 //
 // (bench/run.sh builds what is needed and runs this on a private X desktop in a network namespace
-// of its own.) --quick: 2 rounds, a 10 s idle window, 3 second launches per round.
+// of its own.) --quick: 2 rounds, a 10 s idle window, 3 second launches per round, 3 passes of the
+// threaded game per engine. --thread-rounds: the threaded game's work per run (rounds of its sum).
 import { execFile } from 'node:child_process';
 import { existsSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -23,12 +24,15 @@ import { shippedSizes } from './support/sizes.ts';
 import { startGameWindow, startLauncher, startReference, startReferencePage, type Started } from './support/starts.ts';
 import type { SlideFrames } from './support/carousel.ts';
 import { median, table, type Figure } from './support/stats.ts';
+import { threadedRound, type ThreadsRound } from './support/threaded-game.ts';
+import { speedUp, THREAD_COUNTS, type ThreadsWork, type ThreadTimes } from './support/threads.ts';
 
 const { values: options } = parseArgs({
   options: {
     quick: { type: 'boolean', default: false },
     rounds: { type: 'string' },
     'idle-seconds': { type: 'string' },
+    'thread-rounds': { type: 'string' },
     build: { type: 'string', default: 'build' },
     /** Another executable of the program to measure (for comparing two builds). */
     program: { type: 'string' },
@@ -48,6 +52,11 @@ const SETTLE_MS = 3000;
 const GAME_SETTLE_MS = options.quick ? SETTLE_MS : 30_000;
 const GAME_IDLE_MS = options.quick ? IDLE_MS : 120_000;
 const SERVING_MIN_SECONDS = options.quick ? 0.2 : 0.5;
+/**
+ * The threaded game's fixed work: 1024 rounds of its sum take about half a second on one thread
+ * in JavaScriptCore and in V8 on the 2-core machines the team measures on.
+ */
+const THREADS_WORK: ThreadsWork = { rounds: Number(options['thread-rounds'] ?? 1024), passes: options.quick ? 3 : 5 };
 
 const BUILD = join(repoRoot, options.build!);
 const PROGRAM = options.program ? resolve(options.program) : join(BUILD, 'hxqd');
@@ -85,6 +94,8 @@ interface Round {
   librariesOnlyMs: number;
   slide: SlideFrames;
   serving: ServingTimes;
+  /** The threaded game's times in the game window, a bare webview and Chromium. */
+  threads: ThreadsRound;
 }
 
 /** Keeps the pointer off the carousel (which pauses under it) and off every window. */
@@ -204,6 +215,7 @@ async function round(sim: Simulator, index: number): Promise<Round> {
   let slide: SlideFrames;
   let referencePage: Run;
   let gameWindow: Run;
+  let threads: ThreadsRound;
   try {
     const driven = await drivenRun(signedIn, sim);
     slide = driven.slide;
@@ -217,12 +229,16 @@ async function round(sim: Simulator, index: number): Promise<Round> {
       gameWindow = await runGameWindow();
       referencePage = await runReferencePage();
     }
+    // Last, so that the figures above meet the game page as it always is (not isolated, no check).
+    threads = await threadedRound(sim, { program: PROGRAM, reference: REFERENCE, signedIn, gamePage: driven.gamePage, work: THREADS_WORK }, index);
   } finally {
     await signedIn.remove();
   }
   const serving = await servingRatio(SERVING, SERVING_MIN_SECONDS);
-  return { reference, referenceSliding, referenceClear, program, launcherMinimised: launcherMinimised!, referencePage, gameWindow, ...handover, slide, serving };
+  return { reference, referenceSliding, referenceClear, program, launcherMinimised: launcherMinimised!, referencePage, gameWindow, ...handover, slide, serving, threads };
 }
+
+const threadMs = (times: ThreadTimes) => THREAD_COUNTS.map((t) => times[t].toFixed(0)).join(' / ');
 
 function describe(r: Round, index: number): string {
   const run = (what: string, p: Run, withStart = true) =>
@@ -239,6 +255,7 @@ function describe(r: Round, index: number): string {
     `  carousel slide: ${r.slide.frames} moves in ${r.slide.durationMs.toFixed(0)} ms, longest time without a move ${r.slide.longestGapMs.toFixed(1)} ms`,
     `  second launch ${r.secondLaunchMs.toFixed(1)} ms, libraries only ${r.librariesOnlyMs.toFixed(1)} ms`,
     `  serving ${r.serving.serveUs.toFixed(0)} µs, plain brotli ${r.serving.plainUs.toFixed(0)} µs (into warm buffers ${r.serving.warmUs.toFixed(0)} µs)`,
+    `  threaded game, ms on ${THREAD_COUNTS.join(' / ')} threads: game window ${threadMs(r.threads.gameWindow)}, bare webview ${threadMs(r.threads.reference)}, Chromium ${threadMs(r.threads.chromium)}`,
   ].join('\n');
 }
 
@@ -352,7 +369,50 @@ function figures(rounds: Round[]): Figure[] {
       values: rounds.map((r) => r.slide.longestGapMs),
       digits: 1,
     },
+    ...threadFigures(rounds),
     ...sizes.map((s) => ({ name: `${s.what} size`, measure: 'bytes', values: [s.bytes], atMost: s.budget, digits: 0 })),
+  ];
+}
+
+/** The threaded game: the game window against itself on one thread, against Chromium and against a bare webview. */
+function threadFigures(rounds: Round[]): Figure[] {
+  const m = (values: number[], digits = 0) => median(values).toFixed(digits);
+  const game = rounds.map((r) => r.threads.gameWindow);
+  const chromium = rounds.map((r) => r.threads.chromium);
+  const bare = rounds.map((r) => r.threads.reference);
+  const work = `${THREADS_WORK.rounds} rounds of the sum per run, median of ${THREADS_WORK.passes} runs per thread count`;
+  return [
+    {
+      name: 'threaded game: speed-up from 1 to 2 threads in the game window',
+      measure: '1-thread time ÷ 2-thread time',
+      values: game.map((t) => speedUp(t, 2)),
+      atLeast: 1.6,
+      digits: 2,
+      context: `game window ${m(game.map((t) => t[1]))} ms on 1 thread, ${m(game.map((t) => t[2]))} ms on 2, ${m(game.map((t) => t[4]))} ms on 4 (speed-up ${m(game.map((t) => speedUp(t, 4)), 2)}); ${work}`,
+    },
+    {
+      name: 'threaded game: speed-up to 2 threads beside Chromium\'s',
+      measure: 'game window\'s speed-up ÷ Chromium\'s',
+      values: rounds.map((r) => speedUp(r.threads.gameWindow, 2) / speedUp(r.threads.chromium, 2)),
+      atLeast: 0.9,
+      digits: 2,
+      context: `Chromium (headless) ${m(chromium.map((t) => t[1]))} ms on 1 thread, ${m(chromium.map((t) => t[2]))} ms on 2 (speed-up ${m(chromium.map((t) => speedUp(t, 2)), 2)}), ${m(chromium.map((t) => t[4]))} ms on 4 (speed-up ${m(chromium.map((t) => speedUp(t, 4)), 2)})`,
+    },
+    {
+      // JavaScriptCore's WebAssembly against V8's: what the engine gives, nothing the program chooses.
+      name: 'threaded game: 1-thread time beside Chromium',
+      measure: 'game window ÷ Chromium',
+      values: rounds.map((r) => r.threads.gameWindow[1] / r.threads.chromium[1]),
+      digits: 2,
+    },
+    ...THREAD_COUNTS.map((threads) => ({
+      name: `threaded game on ${threads} thread${threads === 1 ? '' : 's'} beside a bare webview`,
+      measure: 'game window ÷ bare webview',
+      values: rounds.map((r) => r.threads.gameWindow[threads] / r.threads.reference[threads]),
+      atMost: 1.05,
+      digits: 2,
+      context: `game window ${m(game.map((t) => t[threads]))} ms, bare webview (JSC_useSharedArrayBuffer=1, 1440 × 700) ${m(bare.map((t) => t[threads]))} ms`,
+    })),
   ];
 }
 
@@ -382,7 +442,7 @@ async function main(): Promise<void> {
     rmSync(ownLock, { force: true });
   }
   const all = figures(rounds);
-  console.log(`\n${ROUNDS} rounds, idle window ${IDLE_MS / 1000} s (game window ${GAME_IDLE_MS / 1000} s after ${GAME_SETTLE_MS / 1000} s), ${SECOND_LAUNCHES} second launches per round\n`);
+  console.log(`\n${ROUNDS} rounds, idle window ${IDLE_MS / 1000} s (game window ${GAME_IDLE_MS / 1000} s after ${GAME_SETTLE_MS / 1000} s), ${SECOND_LAUNCHES} second launches per round, threaded game ${THREADS_WORK.passes} passes of ${THREADS_WORK.rounds} rounds per engine\n`);
   console.log(table(all));
   console.log('');
   for (const f of all) if (f.context) console.log(`- ${f.name}: ${f.context}`);

@@ -14,7 +14,9 @@
 //
 // With --page the window is the game window's size (1440 x 700, with the system frame) and its one
 // webview shows the given page as the game window's game view does (media may start without a
-// gesture), with nothing around it: what a webview alone costs for the game page.
+// gesture), with nothing around it: what a webview alone costs for the game page. Started with
+// JSC_useSharedArrayBuffer=1 in its environment (its web processes inherit it), a
+// cross-origin-isolated page there has SharedArrayBuffer and runs threaded WebAssembly.
 //
 // It ends when its window is closed or on SIGTERM.
 

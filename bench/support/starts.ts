@@ -120,11 +120,20 @@ export async function startGameWindow(binary: string, profile: Profile, sim: Sim
   }
 }
 
-/** Starts the reference showing a page of the simulator (the game page); resolves once it has asked for it. */
-export async function startReferencePage(binary: string, profile: Profile, sim: Simulator, address: string): Promise<Started> {
+/**
+ * Starts the reference showing a page of the simulator (the game page); resolves once it has asked
+ * for it. `env` adds to its environment (and its web processes', which inherit it).
+ */
+export async function startReferencePage(
+  binary: string,
+  profile: Profile,
+  sim: Simulator,
+  address: string,
+  env: Record<string, string> = {},
+): Promise<Started> {
   const since = Math.max(0, ...(await sim.requests()).map((r) => r.seq));
   const startedAt = Date.now();
-  const child = spawn(binary, ['--page', address], { env: { ...process.env, ...profile.env }, stdio: 'ignore' });
+  const child = spawn(binary, ['--page', address], { env: { ...process.env, ...profile.env, ...env }, stdio: 'ignore' });
   try {
     const at = await Promise.race([
       requestArrived(sim, since, isGameRun, child, 'the reference did not ask for the game page'),

@@ -14,14 +14,26 @@ export interface Figure {
   values: number[];
   /** The goal: the median must be at most this; none for figures kept for information. */
   atMost?: number;
+  /** A goal the other way, for figures where more is better (a speed-up): the median must be at least this. */
+  atLeast?: number;
   digits: number;
   /** The absolute figures behind the ratio (medians), for the notes under the table. */
   context?: string;
 }
 
 export function verdict(figure: Figure): string {
-  if (figure.atMost === undefined || figure.values.length === 0) return '—';
-  return median(figure.values) <= figure.atMost ? 'met' : 'not met';
+  if ((figure.atMost === undefined && figure.atLeast === undefined) || figure.values.length === 0) return '—';
+  const value = median(figure.values);
+  const met = (figure.atMost === undefined || value <= figure.atMost) && (figure.atLeast === undefined || value >= figure.atLeast);
+  return met ? 'met' : 'not met';
+}
+
+function goal(figure: Figure): string {
+  const bounds = [
+    figure.atLeast === undefined ? undefined : `≥ ${format(figure.atLeast, figure.digits)}`,
+    figure.atMost === undefined ? undefined : `≤ ${format(figure.atMost, figure.digits)}`,
+  ].filter((bound) => bound !== undefined);
+  return bounds.length ? bounds.join(', ') : '—';
 }
 
 function format(value: number, digits: number): string {
@@ -38,7 +50,7 @@ export function table(figures: Figure[]): string {
       cell(median(f.values)),
       cell(Math.min(...f.values)),
       cell(Math.max(...f.values)),
-      f.atMost === undefined ? '—' : `≤ ${format(f.atMost, f.digits)}`,
+      goal(f),
       verdict(f),
     ];
   });
