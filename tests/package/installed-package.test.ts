@@ -62,13 +62,15 @@ describe('the Debian package', () => {
     expect(depends).toMatch(/fonts-noto-cjk/);
   });
 
-  test('installs the program, its shell module, desktop entry, metainfo and theme icons', async () => {
+  test('installs the program, its shell module and web-process extension, desktop entry, metainfo and theme icons', async () => {
     await dpkg('-i', deb);
     installedFiles = (await dpkg('-L', name)).split('\n').filter((path) => path && !path.startsWith('/.'));
     expect(installedFiles).toEqual(
       expect.arrayContaining([
         '/usr/bin/hxqd',
         expect.stringMatching(/^\/usr\/lib\/([^/]+\/)?hxqd\/libhxqd-shell\.so$/),
+        // beside the shell module, where the program looks for it (game pages' threads)
+        expect.stringMatching(/^\/usr\/lib\/([^/]+\/)?hxqd\/web-process\/libhxqd-web-process\.so$/),
         DESKTOP_ENTRY,
         METAINFO,
         ...[16, 22, 24, 32, 48, 64, 128].map((size) => `/usr/share/icons/hicolor/${size}x${size}/apps/${ID}.png`),
