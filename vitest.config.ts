@@ -4,7 +4,8 @@ import viteConfig from './vite.config.ts';
 // One project per kind of suite; tools/test.sh runs them one after another, and the suites that
 // share the local platform simulator or the X desktop run their files one at a time. The suites on
 // a real browser or a real desktop try a failed test once more (timing on a loaded machine);
-// tools/test-summary.mjs names every test that needed it, so such a test stays visible.
+// tools/test-summary.mjs names every test that needed it, so such a test stays visible, and fails the
+// run when a single-instance, hand-over or containment test needed it, or more than a few others did.
 export default mergeConfig(
   viteConfig,
   defineConfig({
@@ -14,8 +15,9 @@ export default mergeConfig(
         // Libraries written against React are inlined so that they, too, get "react" aliased to
         // preact/compat (externalised, they would load the real React that npm adds as a peer).
         { extends: true, test: { name: 'unit', root: import.meta.dirname, include: ['web/src/**/*.test.{ts,tsx}', 'tests/settings/**/*.test.ts'], environment: 'jsdom', setupFiles: ['web/src/testing/effectsBeforeTeardown.ts'], server: { deps: { inline: ['lucide-react', 'react-hook-form'] } } } },
-        // The benchmark's own helpers (bench/support) are plain Node code and run with the simulator's.
-        { extends: true, test: { name: 'sim', root: import.meta.dirname, include: ['tools/platform-sim/**/*.test.ts', 'bench/**/*.test.ts'], environment: 'node', fileParallelism: false } },
+        // The benchmark's own helpers (bench/support) and the test summary (tools/test-summary.mjs) are
+        // plain Node code and run with the simulator's.
+        { extends: true, test: { name: 'sim', root: import.meta.dirname, include: ['tools/platform-sim/**/*.test.ts', 'tools/*.test.ts', 'bench/**/*.test.ts'], environment: 'node', fileParallelism: false } },
         { extends: true, test: { name: 'browser', retry: 1, root: import.meta.dirname, include: ['tests/browser/**/*.test.ts'], environment: 'node', fileParallelism: false, testTimeout: 60_000, hookTimeout: 120_000 } },
         { extends: true, test: { name: 'desktop', retry: 1, root: import.meta.dirname, include: ['tests/desktop/**/*.test.ts'], environment: 'node', fileParallelism: false, testTimeout: 60_000, hookTimeout: 120_000 } },
         // The installed Debian package (tools/test.sh passes it in HXQD_PACKAGE); needs root for dpkg.
