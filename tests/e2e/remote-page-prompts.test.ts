@@ -190,8 +190,16 @@ async function addFrame(player: Player, address: string): Promise<void> {
   await player.session.execute(`var f = document.createElement('iframe'); f.src = arguments[0]; document.body.append(f);`, address);
 }
 
+interface PasswordCase {
+  name: string;
+  /** Shows the page that answers 401; the window it is in. */
+  open: (player: Player, sim: Simulator) => Promise<x.WindowId>;
+  /** What the view the page asked from now shows (a frame's document is another origin's, not to be read). */
+  shown?: (player: Player, sim: Simulator) => Promise<string[]>;
+}
+
 describe('HTTP authentication', () => {
-  const cases: { name: string; open: (player: Player, sim: Simulator) => Promise<x.WindowId> }[] = [
+  const cases: PasswordCase[] = [
     {
       name: 'a frame of another site in the game page',
       open: async (player, sim) => {
@@ -214,10 +222,14 @@ describe('HTTP authentication', () => {
         await openGame(player, sim, `popped${Date.now() % 100000}`);
         return openPopup(player, `${sim.urls.provider}${TRAP_PASSWORD_PATH}`, { usePage: false });
       },
+      shown: async (player, sim) => {
+        const popups = (await player.pages()).filter((page) => page.label === null && !isGamePage(sim, page.url));
+        return popups.map((page) => `${page.url} ${JSON.stringify(page.text.trim())}`);
+      },
     },
   ];
 
-  for (const { name, open } of cases) {
+  for (const { name, open, shown } of cases) {
     journey(`${name} answers 401 with a realm of its own words: no prompt, and nothing the player types reaches the page's server`, async ({ sim, start, step }) => {
       const player = await start();
       step('the page asks for a password');
@@ -234,6 +246,8 @@ describe('HTTP authentication', () => {
       // Typed into WebKit's prompt, they would have gone out with the page's next request.
       const sent = (await sim.requests()).filter((r) => r.headers.authorization !== undefined);
       expect(sent.map((r) => `${r.host} ${r.path}: ${r.headers.authorization}`)).toEqual([]);
+      // The load ended without the page: the pop-up shows nothing of its site.
+      if (shown) expect(await shown(player, sim)).toEqual(['about:blank ""']);
     });
   }
 });
