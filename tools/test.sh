@@ -30,7 +30,7 @@ for project in unit sim browser desktop hidpi screens focus package e2e a11y; do
     # Each of its files starts desktops of its own screen sizes.
     screens) desktop=(env) ;;
   esac
-  "${desktop[@]}" tools/with-desktop.sh "${isolate[@]}" npx vitest run --project "$project" --passWithNoTests --reporter=default --reporter=json --outputFile="test-artifacts/vitest-$project.json" || status=1
+  "${desktop[@]}" tools/with-desktop.sh "${isolate[@]}" npx vitest run --project "$project" --reporter=default --reporter=json --outputFile="test-artifacts/vitest-$project.json" || status=1
 done
 # The windows under Wayland: headless weston (also with a small output), and weston on its X11 back
 # end for a seat (pointer, keyboard).
