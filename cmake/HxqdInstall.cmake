@@ -1,6 +1,7 @@
 # What `cmake --install` puts on a Linux desktop and how CPack makes a Debian package of it: the
 # program, its desktop entry and AppStream metainfo (both named by the program's identifier), and
-# the icon at the icon theme's usual sizes, made at build time from icons/logo.ico.
+# the icon at the icon theme's usual sizes, made at build time from icons/logo.ico, and (built with
+# a key) the updates repository's sources entry and keyring (cmake/HxqdUpdates.cmake).
 
 include(GNUInstallDirs)
 
@@ -32,6 +33,31 @@ add_custom_command(OUTPUT ${_icon_files}
 add_custom_target(hxqd_theme_icons ALL DEPENDS ${_icon_files})
 
 # --- desktop entry and metainfo ----------------------------------------------------------------------
+# The metainfo's release list comes from packaging/linux/releases.json, whose newest entry must be
+# this build's version (package.json's): the package, the program and the list say one number.
+set(_releases_file "${CMAKE_SOURCE_DIR}/packaging/linux/releases.json")
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${_releases_file}")
+file(READ "${_releases_file}" _releases)
+string(JSON _release_count LENGTH "${_releases}" releases)
+set(HXQD_METAINFO_RELEASES)
+set(_newer)
+math(EXPR _last "${_release_count} - 1")
+foreach(i RANGE ${_last})
+  string(JSON _version GET "${_releases}" releases ${i} version)
+  string(JSON _date GET "${_releases}" releases ${i} date)
+  if(NOT _version MATCHES "^[0-9][0-9A-Za-z.+~-]*$" OR NOT _date MATCHES "^[0-9][0-9][0-9][0-9]-[0-1][0-9]-[0-3][0-9]$")
+    message(FATAL_ERROR "${_releases_file}: entry ${i} (${_version}, ${_date}) needs a version and a YYYY-MM-DD date")
+  endif()
+  if(i EQUAL 0 AND NOT _version STREQUAL PROJECT_VERSION)
+    message(FATAL_ERROR "${_releases_file}: the newest entry is ${_version}, but this build is ${PROJECT_VERSION} "
+                        "(package.json): add the release's entry at the top")
+  endif()
+  if(_newer AND NOT _newer VERSION_GREATER _version)
+    message(FATAL_ERROR "${_releases_file}: ${_version} follows ${_newer}; list the releases newest first")
+  endif()
+  set(_newer "${_version}")
+  string(APPEND HXQD_METAINFO_RELEASES "\n    <release version=\"${_version}\" date=\"${_date}\"/>")
+endforeach()
 set(HXQD_DESKTOP_FILE "${CMAKE_BINARY_DIR}/packaging/${HXQD_APP_ID}.desktop")
 set(HXQD_METAINFO_FILE "${CMAKE_BINARY_DIR}/packaging/${HXQD_APP_ID}.metainfo.xml")
 configure_file("${CMAKE_SOURCE_DIR}/packaging/linux/app.desktop.in" "${HXQD_DESKTOP_FILE}" @ONLY)
@@ -44,6 +70,9 @@ install(TARGETS hxqd_web_process LIBRARY DESTINATION "${HXQD_SHELL_MODULE_INSTAL
 install(FILES "${HXQD_DESKTOP_FILE}" DESTINATION "${CMAKE_INSTALL_DATADIR}/applications")
 install(FILES "${HXQD_METAINFO_FILE}" DESTINATION "${CMAKE_INSTALL_DATADIR}/metainfo")
 install(DIRECTORY "${_icons_dir}" DESTINATION "${CMAKE_INSTALL_DATADIR}/icons")
+
+# --- the updates repository's sources entry and keyring ----------------------------------------------
+include(HxqdUpdates)
 
 # --- Debian package --------------------------------------------------------------------------------
 list(JOIN HXQD_RUNTIME_DEPENDS ", " _depends)
@@ -60,5 +89,6 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "hxqd")
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "${_depends}")
+set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA "${HXQD_UPDATES_CONTROL_EXTRA}")
 set(CPACK_OUTPUT_FILE_PREFIX "${CMAKE_BINARY_DIR}/packages")
 include(CPack)

@@ -8,6 +8,12 @@ import type { HxqdIdentity, HxqdSettings } from '../web/src/config/settingsType.
 
 export type { HxqdIdentity, HxqdSettings };
 
+/** The settings file as the builds read it: the front end's settings and where the package's updates come from. */
+export interface BuildSettings extends HxqdSettings {
+  /** The APT repository the installed package takes its updates from (docs/updates.md); not given to the pages. */
+  updates: { repository: string; suite: string };
+}
+
 export const repoRoot = resolve(import.meta.dirname, '..');
 
 export function loadIdentity(): HxqdIdentity {
@@ -42,11 +48,12 @@ export function addressProblem(url: string): string | undefined {
 }
 
 /** Throws when an address of the settings breaks the rule of `addressProblem`. */
-export function checkSecureHosts(settings: HxqdSettings, path: string): void {
+export function checkSecureHosts(settings: BuildSettings, path: string): void {
   const addresses: [string, string][] = [
     ...Object.entries(settings.hosts).map(([name, url]): [string, string] => [`hosts.${name}`, url]),
     ['pageLogo', settings.pageLogo],
     ['serviceChatUrl', settings.serviceChatUrl],
+    ['updates.repository', settings.updates?.repository ?? ''],
   ];
   const problems = addresses.flatMap(([key, url]) => {
     const problem = addressProblem(url);
@@ -59,9 +66,9 @@ export function checkSecureHosts(settings: HxqdSettings, path: string): void {
   }
 }
 
-export function loadSettings(path = settingsPath()): HxqdSettings {
+export function loadSettings(path = settingsPath()): BuildSettings {
   const parsed = JSON.parse(readFileSync(path, 'utf8')) as Record<string, unknown>;
-  const settings = Object.fromEntries(Object.entries(parsed).filter(([key]) => !key.startsWith('_'))) as unknown as HxqdSettings;
+  const settings = Object.fromEntries(Object.entries(parsed).filter(([key]) => !key.startsWith('_'))) as unknown as BuildSettings;
   checkSecureHosts(settings, path);
   return settings;
 }

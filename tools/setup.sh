@@ -30,6 +30,8 @@ packages=(
   xserver-xorg-core xserver-xorg-video-dummy
   # the simulator makes the stand-in game's H.264/AAC clip with gst-launch-1.0 and x264enc
   gstreamer1.0-tools gstreamer1.0-plugins-ugly
+  # releases are published as a signed APT repository (tools/publish.sh: apt-ftparchive, gpg)
+  apt-utils gnupg
 )
 # What the program needs at run time beyond its libraries (the webview's media plugins): the list
 # the package declares, first alternative of each entry.

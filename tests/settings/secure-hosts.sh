@@ -41,5 +41,18 @@ elif ! grep -q 'hosts.account: "http://account.lichuan.example" is not https' <<
   fail "the web build failed without naming the address: $output"
 fi
 
+# 4. So is a file whose updates repository would be fetched in clear from a remote host.
+python3 - "$root/settings/local.json" "$work/bad-updates.json" <<'PY'
+import json, sys
+settings = json.load(open(sys.argv[1]))
+settings["updates"]["repository"] = "http://updates.lichuan.example/apt"
+json.dump(settings, open(sys.argv[2], "w"), ensure_ascii=False)
+PY
+if output="$(cmake -DHXQD_SETTINGS="$work/bad-updates.json" -P "$rule" 2>&1)"; then
+  fail "the rule accepted a plain-http updates repository"
+elif ! grep -q 'updates.repository: "http://updates.lichuan.example/apt" is not https' <<<"$output"; then
+  fail "the rule refused the updates repository without naming it: $output"
+fi
+
 if [ "$failures" -gt 0 ]; then echo "$failures failure(s)"; exit 1; fi
 echo "settings address checks passed"

@@ -23,6 +23,15 @@ describe('settings addresses', () => {
     expect(Object.keys(settings).some((key) => key.startsWith('_'))).toBe(false);
   });
 
+  test('the updates repository obeys the same rule: https in production, refused in clear to a remote host', () => {
+    expect(loadSettings(join(repoRoot, 'settings/production.json')).updates.repository).toMatch(/^https:\/\//);
+    const local = JSON.parse(readFileSync(join(repoRoot, 'settings/local.json'), 'utf8'));
+    local.updates.repository = 'http://updates.lichuan.example/apt';
+    const path = join(mkdtempSync(join(tmpdir(), 'hxqd-settings-')), 'bad.json');
+    writeFileSync(path, JSON.stringify(local));
+    expect(() => loadSettings(path)).toThrow(/updates\.repository: "http:\/\/updates\.lichuan\.example\/apt" is not https/);
+  });
+
   test('a file with a plain-http remote host is refused, naming the key', () => {
     const local = JSON.parse(readFileSync(join(repoRoot, 'settings/local.json'), 'utf8'));
     local.hosts.account = 'http://account.lichuan.example';
