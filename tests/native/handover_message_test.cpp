@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "single_instance/handover_message.hpp"
+#include "single_instance/handover_reader.hpp"
 #include "single_instance/instance_names.hpp"
 
 namespace {
@@ -126,3 +127,73 @@ TEST(HandoverPayload, DropsAMalformedActivationToken) {
     }
     EXPECT_EQ(decodePayload(std::string("/tmp|hxqd\0", 10)).activationToken, "");
 }
+
+// What every release writes and reads, byte for byte: a second launch of one release hands over to
+// a running instance of another (docs/ARCHITECTURE.md, "Single instance").
+namespace {
+using namespace hxqd::single_instance;
+
+std::string bytes(std::initializer_list<int> values) {
+    std::string out;
+    for (const int v : values) out.push_back(static_cast<char>(v));
+    return out;
+}
+
+TEST(HandoverAcrossReleases, EveryReleaseWritesTheseBytes) {
+    struct Case {
+        const char* what;
+        SecondLaunch launch;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"program path only",
+         {"/home/p", {"/usr/bin/hxqd"}},
+         bytes({0x06, 0x06, 0, 0, 22, 0, 0, 0}) + std::string("/home/p|/usr/bin/hxqd\0", 22)},
+        {"an argument and a token",
+         {"/", {"hxqd", "-x"}, "T1"},
+         bytes({0x06, 0x06, 0, 0, 13, 0, 0, 0}) + std::string("/|hxqd|-x\0T1\0", 13)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(encodeMessage(kHandoverTag, encodePayload(c.launch)), c.message);
+        HandoverReader reader;
+        ASSERT_EQ(reader.feed(c.message), HandoverReader::State::Complete);
+        EXPECT_EQ(reader.launch().workingDirectory, c.launch.workingDirectory);
+        EXPECT_EQ(reader.launch().arguments, c.launch.arguments);
+        EXPECT_EQ(reader.launch().activationToken, c.launch.activationToken);
+    }
+}
+
+TEST(HandoverAcrossReleases, FieldsALaterReleaseAppendsAreSkipped) {
+    // A later release adds fields only after the token's place (empty when it has no token), each
+    // ended by a zero byte; this release reads what it knows and skips the rest.
+    struct Case {
+        std::string payload;
+        std::string token;
+    };
+    const Case cases[] = {
+        {std::string("/tmp|hxqd\0\0new-field\0", 21), ""},
+        {std::string("/tmp|hxqd\0T1\0new-field\0another\0", 31), "T1"},
+        {std::string("/tmp|hxqd\0T1\0\xE4\xB8\x80|x\0", 19), "T1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.payload));
+        HandoverReader reader;
+        ASSERT_EQ(reader.feed(encodeMessage(kHandoverTag, c.payload)), HandoverReader::State::Complete);
+        EXPECT_EQ(reader.launch().workingDirectory, "/tmp");
+        EXPECT_EQ(reader.launch().arguments, (std::vector<std::string>{"hxqd"}));
+        EXPECT_EQ(reader.launch().activationToken, c.token);
+    }
+}
+
+TEST(HandoverAcrossReleases, AnotherFormatIsRefusedFromItsHeader) {
+    // A format older readers could not read gets a tag of its own, so that they refuse it from the
+    // header alone (closing without the acknowledgement) instead of misreading it.
+    for (const std::uint32_t tag : {0u, kHandoverTag - 1, kHandoverTag + 1, 0x06060000u}) {
+        SCOPED_TRACE(tag);
+        HandoverReader reader;
+        EXPECT_EQ(reader.feed(encodeMessage(tag, encodePayload({"/tmp", {"hxqd"}}))), HandoverReader::State::Refused);
+    }
+}
+
+}  // namespace
