@@ -4,14 +4,17 @@
 # configure time (-DHXQD_UPDATES_KEY=<armoured or binary file>); without one the package ships
 # neither. Publishing: tools/publish.sh; the whole story: docs/updates.md.
 #
-# Sets HXQD_UPDATES_CONTROL_EXTRA to the control files the package needs for them (the entry is a
-# conffile: a player's edit survives upgrades, and purging the package removes it).
+# The entry itself lies in the package's data folder, and /etc/apt/sources.list.d holds a link to it
+# (as debian-archive-keyring links its keys into /etc/apt/trusted.gpg.d): removing the package
+# removes the link with the keyring. A conffile would outlive a plain remove and leave apt an entry
+# whose keyring is gone, which fails every `apt update` on the machine until the package is purged.
 
 set(HXQD_UPDATES_KEY "" CACHE FILEPATH
   "Public key of the updates repository (armoured .asc or binary .gpg); empty: the package ships no sources entry")
 set(HXQD_UPDATES_SOURCES "/etc/apt/sources.list.d/${HXQD_APP_ID}.sources")
 set(HXQD_UPDATES_KEYRING "/usr/share/keyrings/${HXQD_APP_ID}.gpg")
-set(HXQD_UPDATES_CONTROL_EXTRA)
+# Where the link points; the package is installed under /usr.
+set(HXQD_UPDATES_SOURCES_TARGET "/usr/share/hxqd/${HXQD_APP_ID}.sources")
 
 set(_updates_dir "${CMAKE_BINARY_DIR}/packaging/updates")
 file(REMOVE_RECURSE "${_updates_dir}")
@@ -69,13 +72,15 @@ file(REMOVE_RECURSE "${_home}")
 execute_process(COMMAND dpkg --print-architecture OUTPUT_VARIABLE HXQD_DEB_ARCHITECTURE OUTPUT_STRIP_TRAILING_WHITESPACE)
 set(HXQD_UPDATES_SOURCES_FILE "${_updates_dir}/${HXQD_APP_ID}.sources")
 configure_file("${CMAKE_SOURCE_DIR}/packaging/linux/updates.sources.in" "${HXQD_UPDATES_SOURCES_FILE}" @ONLY)
-set(_conffiles "${_updates_dir}/conffiles")
-file(WRITE "${_conffiles}" "${HXQD_UPDATES_SOURCES}\n")
-set(HXQD_UPDATES_CONTROL_EXTRA "${_conffiles}")
+set(_link "${_updates_dir}/link/${HXQD_APP_ID}.sources")
+file(MAKE_DIRECTORY "${_updates_dir}/link")
+file(CREATE_LINK "${HXQD_UPDATES_SOURCES_TARGET}" "${_link}" SYMBOLIC)
 
 get_filename_component(_sources_dir "${HXQD_UPDATES_SOURCES}" DIRECTORY)
+get_filename_component(_target_dir "${HXQD_UPDATES_SOURCES_TARGET}" DIRECTORY)
 get_filename_component(_keyring_dir "${HXQD_UPDATES_KEYRING}" DIRECTORY)
-install(FILES "${HXQD_UPDATES_SOURCES_FILE}" DESTINATION "${_sources_dir}" COMPONENT updates)
+install(FILES "${HXQD_UPDATES_SOURCES_FILE}" DESTINATION "${_target_dir}" COMPONENT updates)
+install(FILES "${_link}" DESTINATION "${_sources_dir}" COMPONENT updates)
 install(FILES "${HXQD_UPDATES_KEYRING_FILE}" DESTINATION "${_keyring_dir}" COMPONENT updates)
 list(JOIN _signers ", " _signers)
 message(STATUS "Updates: the package takes new releases from ${HXQD_UPDATES_REPOSITORY} (${HXQD_UPDATES_SUITE}), "
