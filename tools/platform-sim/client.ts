@@ -52,6 +52,8 @@ export interface Simulator {
   setGameIsolation(on: boolean): Promise<void>;
   /** A check the game page runs as it loads and reports to REPORT_PATH, until the next reset (null: none). */
   setGameReport(script: string | null): Promise<void>;
+  /** Whether the game page draws its WebGL scene, a new level every few seconds (pages/game-scene.ts), until the next reset. */
+  setGameScene(on: boolean): Promise<void>;
   /** Recorded requests, oldest first; `since` keeps only those after that sequence number. */
   requests(filter?: { host?: string; method?: string; path?: string; since?: number }): Promise<RecordedRequest[]>;
   stop(): Promise<void>;
@@ -190,6 +192,7 @@ export async function startSimulator(options: StartSimulatorOptions = {}): Promi
     setGameSound: async (on) => void (await call('POST', '/game-sound', { on })),
     setGameIsolation: async (on) => void (await call('POST', '/game-isolation', { on })),
     setGameReport: async (script) => void (await call('POST', '/game-report', { script })),
+    setGameScene: async (on) => void (await call('POST', '/game-scene', { on })),
     requests: async (filter = {}) =>
       ((await call('GET', `/requests?since=${filter.since ?? 0}`)) as RecordedRequest[]).filter(
         (r) =>

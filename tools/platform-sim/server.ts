@@ -90,7 +90,7 @@ export async function startPlatformSim(options: SimOptions): Promise<RunningSim>
   const cors = new CorsPolicy(options.allowOrigins ?? []);
   const adState: AdHostState = { landedReply: {} };
   const portalState: PortalHostState = {};
-  const webState: WebHostState = { gameSound: true, gameIsolation: false, gameReport: null };
+  const webState: WebHostState = { gameSound: true, gameIsolation: false, gameReport: null, gameScene: false };
   const providers = providerNames(settings);
 
   const routers: Record<ServiceRole, Router> = {

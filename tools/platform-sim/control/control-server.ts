@@ -94,6 +94,7 @@ export function createControlHandler(deps: ControlDeps): (req: IncomingMessage, 
           deps.webState.gameSound = true;
           deps.webState.gameIsolation = false;
           deps.webState.gameReport = null;
+          deps.webState.gameScene = false;
           deps.accounts.reset(wipeAccounts);
           await deps.ports.reopenAll();
           return reply(res, 200, { ok: true, wipedAccounts: wipeAccounts });
@@ -124,6 +125,10 @@ export function createControlHandler(deps: ControlDeps): (req: IncomingMessage, 
         case 'POST /game-isolation':
           if (typeof body.on !== 'boolean') throw new ControlInputError('on must be true or false');
           deps.webState.gameIsolation = body.on;
+          return reply(res, 200, { ok: true });
+        case 'POST /game-scene':
+          if (typeof body.on !== 'boolean') throw new ControlInputError('on must be true or false');
+          deps.webState.gameScene = body.on;
           return reply(res, 200, { ok: true });
         case 'POST /game-report':
           if (body.script !== null && (typeof body.script !== 'string' || body.script.trim() === '')) {

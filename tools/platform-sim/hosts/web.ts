@@ -8,6 +8,7 @@ import { Router } from '../http/router';
 import { OpeningClip } from '../media/clip';
 import { KEYS_PATH } from '../pages/game-checks';
 import { REPORT_PATH } from '../pages/game-report';
+import { SCENE_PATH } from '../pages/game-scene';
 import { gameDetailPage, gameRunPage, infoPage } from '../pages/web-pages';
 import { addGameFileRoutes } from './game-files';
 
@@ -25,6 +26,8 @@ export interface WebHostState {
   gameIsolation: boolean;
   /** A check the game page runs as it loads, reporting to REPORT_PATH (game-report.ts); null for none. */
   gameReport: string | null;
+  /** Whether the game page draws its WebGL scene and builds a new level every few seconds (game-scene.ts). */
+  gameScene: boolean;
 }
 
 export interface WebHostOptions {
@@ -81,7 +84,7 @@ export function webRouter(options: WebHostOptions): Router {
 
   router.get('/gamerun', (ctx) => {
     if (options.state.gameIsolation) setCrossOriginIsolation(ctx.res);
-    sendHtml(ctx, 200, gameRunPage(ctx.query, { sound: options.state.gameSound, report: options.state.gameReport }));
+    sendHtml(ctx, 200, gameRunPage(ctx.query, { sound: options.state.gameSound, report: options.state.gameReport, scene: options.state.gameScene }));
   });
   addGameFileRoutes(router, () => options.state.gameIsolation);
   // The game's "download the client" link: an attachment, which the program never saves itself.
@@ -93,6 +96,8 @@ export function webRouter(options: WebHostOptions): Router {
   router.post(KEYS_PATH, (ctx) => sendBytes(ctx, 200, 'text/plain; charset=utf-8', ''));
   // The game page's check reports: only recorded, for tests to read back.
   router.post(REPORT_PATH, (ctx) => sendBytes(ctx, 200, 'text/plain; charset=utf-8', ''));
+  // The game scene's progress reports: only recorded, for the soak to read back.
+  router.post(SCENE_PATH, (ctx) => sendBytes(ctx, 200, 'text/plain; charset=utf-8', ''));
   const clip = new OpeningClip(options.mediaFolder);
   router.get('/media/opening.mp4', async (ctx) => {
     try {

@@ -2,6 +2,7 @@
 import { GAME_ID, GAME_NAME, NEWS } from '../content/catalogue';
 import { gameChecks } from './game-checks';
 import { gameReport } from './game-report';
+import { gameScene } from './game-scene';
 import { gameThreads } from './game-threads';
 import { html, page } from './layout';
 
@@ -9,9 +10,10 @@ import { html, page } from './layout';
  * Stand-in game page: shows who it was started for and every entry of its query, in order, and
  * runs the checks of what a web game asks of its webview (see game-checks.ts), with its opening
  * sound or without it (a still page), and offers its threaded WebAssembly (game-threads.ts); with a
- * check set through the control port, it runs that and reports the outcome (game-report.ts).
+ * check set through the control port, it runs that and reports the outcome (game-report.ts); with
+ * the scene switched on, it draws a WebGL scene whose levels come and go (game-scene.ts).
  */
-export function gameRunPage(query: URLSearchParams, options: { sound: boolean; report?: string | null }): string {
+export function gameRunPage(query: URLSearchParams, options: { sound: boolean; report?: string | null; scene?: boolean }): string {
   const entries = [...query].map(([key, value]) => html`<li><code class="key">${key}</code> = <code class="value">${value}</code></li>`);
   return page(
     `${GAME_NAME} - 游戏中`,
@@ -27,7 +29,8 @@ export function gameRunPage(query: URLSearchParams, options: { sound: boolean; r
 </main>
 ${gameChecks(query.get('stage') ?? '1', options)}
 ${gameThreads()}
-${options.report ? gameReport(options.report) : ''}`,
+${options.report ? gameReport(options.report) : ''}
+${options.scene ? gameScene() : ''}`,
   );
 }
 
