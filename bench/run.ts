@@ -5,6 +5,7 @@
 // a reference measured in the same round are.
 //
 //   bench/run.sh [--quick] [--rounds N] [--idle-seconds S] [--thread-rounds R]
+//   bench/run.sh --soak MINUTES     # memory over a long session instead (bench/support/soak.ts)
 //
 // (bench/run.sh builds what is needed and runs this on a private X desktop in a network namespace
 // of its own.) --quick: 2 rounds, a 10 s idle window, 3 second launches per round, 3 passes of the
@@ -23,6 +24,7 @@ import { servingRatio, type ServingTimes } from './support/serving.ts';
 import { shippedSizes } from './support/sizes.ts';
 import { startGameWindow, startLauncher, startReference, startReferencePage, type Started } from './support/starts.ts';
 import type { SlideFrames } from './support/carousel.ts';
+import { soak } from './support/soak.ts';
 import { median, table, type Figure } from './support/stats.ts';
 import { threadedRound, type ThreadsRound } from './support/threaded-game.ts';
 import { speedUp, THREAD_COUNTS, type ThreadsWork, type ThreadTimes } from './support/threads.ts';
@@ -33,6 +35,8 @@ const { values: options } = parseArgs({
     rounds: { type: 'string' },
     'idle-seconds': { type: 'string' },
     'thread-rounds': { type: 'string' },
+    /** Minutes of the memory soak (bench/support/soak.ts), run instead of the rounds. */
+    soak: { type: 'string' },
     build: { type: 'string', default: 'build' },
     /** Another executable of the program to measure (for comparing two builds). */
     program: { type: 'string' },
@@ -459,4 +463,10 @@ async function measureWarmUp(sim: Simulator): Promise<void> {
   }
 }
 
-await main();
+if (options.soak !== undefined) {
+  const minutes = Number(options.soak);
+  // A tenth of a short try, three minutes of an hour's run: the pages' loading and first collections.
+  await soak({ program: PROGRAM, reference: REFERENCE, minutes, warmUpMinutes: Math.min(3, minutes / 10), folder: join(repoRoot, 'test-artifacts') });
+} else {
+  await main();
+}
