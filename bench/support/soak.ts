@@ -11,7 +11,8 @@
 // After the warm-up, the least-squares slope of each session's PSS in MiB per hour is set against
 // its bare webview's. The samples, each process's share and the mappings of every process at the
 // warm-up's end and at the end (what grew) go to test-artifacts/soak-<time>.json and .csv,
-// rewritten at every sample, so that a run cut short still leaves what it measured.
+// rewritten at every sample, so that a run cut short still leaves what it measured; each
+// process's whole smaps at those two times to test-artifacts/soak-<time>-smaps/.
 import { mkdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { execFile } from 'node:child_process';
 import { loadavg, tmpdir } from 'node:os';
@@ -93,11 +94,16 @@ function processesOf(root: number): ProcessPss[] {
   return found;
 }
 
-function mappingsOf(root: number): Record<number, { name: string; mappings: MappingPss }> {
+/** Each process's PSS by mapping; the whole smaps is kept in `folder` too, for a closer look. */
+function mappingsOf(root: number, folder: string, when: string): Record<number, { name: string; mappings: MappingPss }> {
   const all: Record<number, { name: string; mappings: MappingPss }> = {};
+  mkdirSync(folder, { recursive: true });
   for (const pid of processTree(root)) {
     try {
-      all[pid] = { name: readFileSync(`/proc/${pid}/comm`, 'utf8').trim(), mappings: pssByMapping(readFileSync(`/proc/${pid}/smaps`, 'utf8')) };
+      const name = readFileSync(`/proc/${pid}/comm`, 'utf8').trim();
+      const smaps = readFileSync(`/proc/${pid}/smaps`, 'utf8');
+      writeFileSync(join(folder, `${when}-${pid}-${name.replace(/\W/g, '')}.smaps`), smaps);
+      all[pid] = { name, mappings: pssByMapping(smaps) };
     } catch {
       // gone meanwhile
     }
@@ -184,6 +190,7 @@ export async function soak(options: SoakOptions): Promise<void> {
 async function soakWith(sim: Simulator, options: SoakOptions): Promise<void> {
   const stamp = new Date().toISOString().replace(/[:.]/g, '-');
   const warmUpMs = options.warmUpMinutes * 60_000;
+  const smapsFolder = join(options.folder, `soak-${stamp}-smaps`);
   await sim.setGameSound(false);
   await sim.setGameScene(true);
   const signedIn = freshProfile();
@@ -222,14 +229,14 @@ async function soakWith(sim: Simulator, options: SoakOptions): Promise<void> {
         session.samples.push({ ms, mib: processes.reduce((sum, p) => sum + p.kib, 0) / 1024, processes });
         if (session.cpuAtWarmUp === undefined && ms >= warmUpMs) {
           session.cpuAtWarmUp = cpuReadings(session.started.child.pid!);
-          session.mappingsAtWarmUp = mappingsOf(session.started.child.pid!);
+          session.mappingsAtWarmUp = mappingsOf(session.started.child.pid!, smapsFolder, 'warm');
         }
       }
       write(options, stamp, sessions, load, warmUpMs);
     }
     for (const session of sessions.filter(alive)) {
       const pid = session.started.child.pid!;
-      session.mappingsAtEnd = mappingsOf(pid);
+      session.mappingsAtEnd = mappingsOf(pid, smapsFolder, 'end');
       if (session.cpuAtWarmUp) {
         const seconds = cpuSecondsByProcess(session.cpuAtWarmUp, cpuReadings(pid)).reduce((sum, p) => sum + p.seconds, 0);
         session.cpuShare = seconds / ((Date.now() - began - warmUpMs) / 1000);
