@@ -50,9 +50,13 @@ interface ProcessPss {
   pid: number;
   name: string;
   kib: number;
+  /** Anonymous and shared-memory PSS alone: the part that other programs mapping the same libraries do not move. */
+  ownKib: number;
 }
 
 interface SessionSample extends Sample {
+  /** The sessions's anonymous and shared-memory PSS (see ProcessPss.ownKib), in MiB. */
+  ownMib: number;
   processes: ProcessPss[];
 }
 
@@ -85,8 +89,8 @@ function processesOf(root: number): ProcessPss[] {
   for (const pid of processTree(root)) {
     try {
       const rollup = readFileSync(`/proc/${pid}/smaps_rollup`, 'utf8');
-      const kib = Number(/^Pss:\s+(\d+)/m.exec(rollup)?.[1] ?? 0);
-      found.push({ pid, name: readFileSync(`/proc/${pid}/comm`, 'utf8').trim(), kib });
+      const field = (name: string) => Number(new RegExp(`^${name}:\\s+(\\d+)`, 'm').exec(rollup)?.[1] ?? 0);
+      found.push({ pid, name: readFileSync(`/proc/${pid}/comm`, 'utf8').trim(), kib: field('Pss'), ownKib: field('Pss_Anon') + field('Pss_Shmem') });
     } catch {
       // gone meanwhile
     }
@@ -226,7 +230,8 @@ async function soakWith(sim: Simulator, options: SoakOptions): Promise<void> {
           continue;
         }
         const processes = processesOf(session.started.child.pid!);
-        session.samples.push({ ms, mib: processes.reduce((sum, p) => sum + p.kib, 0) / 1024, processes });
+        const sum = (of: (p: ProcessPss) => number) => processes.reduce((total, p) => total + of(p), 0) / 1024;
+        session.samples.push({ ms, mib: sum((p) => p.kib), ownMib: sum((p) => p.ownKib), processes });
         if (session.cpuAtWarmUp === undefined && ms >= warmUpMs) {
           session.cpuAtWarmUp = cpuReadings(session.started.child.pid!);
           session.mappingsAtWarmUp = mappingsOf(session.started.child.pid!, smapsFolder, 'warm');
@@ -260,12 +265,15 @@ function report(options: SoakOptions, sessions: Session[], load: Sample[], warmU
   const slope = (s: Session) => slopePerHour(afterWarmUp(s.samples, warmUpMs));
   const first = (s: Session) => afterWarmUp(s.samples, warmUpMs)[0]?.mib ?? NaN;
   const last = (s: Session) => s.samples.at(-1)?.mib ?? NaN;
+  // Other WebKit programs on the machine move the file part of every PSS (their share of the
+  // libraries' pages): the anonymous and shared-memory part alone is given beside it.
+  const ownSlope = (s: Session) => slopePerHour(afterWarmUp(s.samples, warmUpMs).map((x) => ({ ms: x.ms, mib: x.ownMib })));
   const row = (s: Session): Figure => ({
     name: `${s.name}: PSS slope`,
     measure: 'MiB per hour',
     values: [slope(s)],
     digits: 1,
-    context: `${first(s).toFixed(0)} MiB at the warm-up's end, ${last(s).toFixed(0)} MiB at the end${s.endedAtMs === undefined ? '' : `; ended after ${(s.endedAtMs / 60_000).toFixed(1)} min`}; ${s.cpuShare === undefined ? '' : `${(100 * s.cpuShare).toFixed(1)} % of one core`}`,
+    context: `anonymous and shared memory alone ${ownSlope(s).toFixed(1)} MiB/h; ${first(s).toFixed(0)} MiB at the warm-up's end, ${last(s).toFixed(0)} MiB at the end${s.endedAtMs === undefined ? '' : `; ended after ${(s.endedAtMs / 60_000).toFixed(1)} min`}; ${s.cpuShare === undefined ? '' : `${(100 * s.cpuShare).toFixed(1)} % of one core`}`,
   });
   const lastScene = (s: Session) => scenes.filter((r) => r.instance === s.scene).at(-1);
   const figures: Figure[] = [
