@@ -2,11 +2,11 @@
 // those files cross-origin isolated (the headers threaded WebAssembly needs).
 import { readFileSync } from 'node:fs';
 import { resolve } from 'node:path';
-import { afterAll, beforeAll, beforeEach, describe, expect, it } from 'vitest';
-import { startSimulator, type Simulator } from '../client';
+import { describe, expect, it } from 'vitest';
+import type { Simulator } from '../client';
 import { THREADS_GAME_DIR } from '../hosts/game-files';
 import { THREADS_GAME_FILES, THREADS_GAME_PATH } from '../pages/game-threads';
-import { http, SIM_TEST_PORT_OFFSET, type HttpReply } from './support';
+import { http, useSimulatorForFile, type HttpReply } from './support';
 
 const ISOLATION_HEADERS = ['cross-origin-opener-policy', 'cross-origin-embedder-policy', 'cross-origin-resource-policy'];
 const ISOLATED = {
@@ -16,18 +16,7 @@ const ISOLATED = {
 };
 
 let sim: Simulator;
-
-beforeAll(async () => {
-  sim = await startSimulator({ portOffset: SIM_TEST_PORT_OFFSET });
-}, 60_000);
-
-afterAll(async () => {
-  await sim?.stop();
-});
-
-beforeEach(async () => {
-  await sim.reset();
-});
+useSimulatorForFile((started) => (sim = started), { resetEach: true });
 
 function isolationHeaders(reply: HttpReply): Record<string, unknown> {
   return Object.fromEntries(ISOLATION_HEADERS.filter((name) => reply.headers[name] !== undefined).map((name) => [name, reply.headers[name]]));

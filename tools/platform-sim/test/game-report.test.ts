@@ -1,22 +1,11 @@
 // A check handed to the stand-in game page through the control port, and its report route.
-import { afterAll, beforeAll, beforeEach, expect, it } from 'vitest';
-import { startSimulator, type Simulator } from '../client';
+import { expect, it } from 'vitest';
+import type { Simulator } from '../client';
 import { REPORT_PATH } from '../pages/game-report';
-import { http, SIM_TEST_PORT_OFFSET } from './support';
+import { http, useSimulatorForFile } from './support';
 
 let sim: Simulator;
-
-beforeAll(async () => {
-  sim = await startSimulator({ portOffset: SIM_TEST_PORT_OFFSET });
-}, 60_000);
-
-afterAll(async () => {
-  await sim?.stop();
-});
-
-beforeEach(async () => {
-  await sim.reset();
-});
+useSimulatorForFile((started) => (sim = started), { resetEach: true });
 
 const gamePage = async () => (await http(`${sim.urls.web}/gamerun?userid=1&sessionid=s1`)).text;
 

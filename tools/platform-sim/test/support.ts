@@ -1,6 +1,8 @@
 // Helpers shared by the simulator's own tests: a private port range and a plain HTTP client that
 // sends exactly the headers it is given (Origin and Cookie included).
 import { request } from 'node:http';
+import { afterAll, beforeAll, beforeEach } from 'vitest';
+import { startSimulator, type Simulator } from '../client';
 
 /** The simulator's own suites use their own ports, away from those of the program's suites. */
 export const SIM_TEST_PORT_OFFSET = 1100;
@@ -100,4 +102,24 @@ let counter = 0;
 export function newUsername(prefix = 'player'): string {
   counter += 1;
   return `${prefix}${Date.now().toString(36)}${counter}`.slice(0, 20);
+}
+
+/**
+ * Starts a simulator on the private ports for the file (handed to `use` once started), stops it
+ * after the file, and resets it before each test when `resetEach` is set.
+ */
+export function useSimulatorForFile(use: (sim: Simulator) => void, { resetEach = false } = {}): void {
+  let started: Simulator | undefined;
+  beforeAll(async () => {
+    started = await startSimulator({ portOffset: SIM_TEST_PORT_OFFSET });
+    use(started);
+  }, 60_000);
+  afterAll(async () => {
+    await started?.stop();
+  });
+  if (resetEach) {
+    beforeEach(async () => {
+      await started!.reset();
+    });
+  }
 }

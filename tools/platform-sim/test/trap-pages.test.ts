@@ -1,19 +1,12 @@
 // The hostile pages the journeys turn on the program's windows (hosts/trap.ts): what they answer,
 // and that the request log keeps what a page's server would get.
-import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { startSimulator, type Simulator } from '../client';
+import { describe, expect, it } from 'vitest';
+import type { Simulator } from '../client';
 import { TRAP_FULLSCREEN_PATH, TRAP_PASSWORD_PATH, TRAP_PRINT_PATH, TRAP_REALM, TRAP_SEEN_PATH } from '../hosts/trap';
-import { http, SIM_TEST_PORT_OFFSET } from './support';
+import { http, useSimulatorForFile } from './support';
 
 let sim: Simulator;
-
-beforeAll(async () => {
-  sim = await startSimulator({ portOffset: SIM_TEST_PORT_OFFSET });
-}, 60_000);
-
-afterAll(async () => {
-  await sim?.stop();
-});
+useSimulatorForFile((started) => (sim = started));
 
 describe('trap pages', () => {
   it('asks for a password in the realm\'s words until a request brings credentials, and the log keeps them', async () => {
