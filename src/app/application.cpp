@@ -9,9 +9,7 @@ int Application::start(const config::ShellContext& context) {
         if (service.initialise(platform_) == StartupStep::EndProcess) return 0;
     }
     platform_.prepare(context);
-    for (const auto& window : context.config.windows) {
-        if (window.createAtStartup) platform_.createWindow(window);
-    }
+    for (const auto& window : context.config.windows) platform_.createWindow(window);
     platform_.runEventLoop();
     return 0;
 }

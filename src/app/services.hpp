@@ -15,7 +15,6 @@ namespace hxqd::app {
 enum class StartupStep { Continue, EndProcess };
 
 struct Service {
-    std::string name;
     std::function<StartupStep(platform::Platform&)> initialise;
 };
 

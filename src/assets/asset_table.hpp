@@ -14,16 +14,8 @@ struct AssetEntry {
     std::size_t uncompressedSize;
 };
 
-// Hashes of a page's inline scripts, as CSP sources.
-struct InlineScriptHashes {
-    std::string_view pagePath;
-    std::span<const std::string_view> hashes;
-};
-
 struct AssetTable {
-    std::span<const AssetEntry> entries;             // sorted by path
-    std::span<const std::string_view> scriptHashes;  // "'sha256-<base64>'" per script file
-    std::span<const InlineScriptHashes> inlineScriptHashes;
+    std::span<const AssetEntry> entries;  // sorted by path
 
     const AssetEntry* find(std::string_view path) const;
 };

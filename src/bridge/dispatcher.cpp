@@ -113,8 +113,7 @@ void Dispatcher::handle(const Requester& from, std::string_view pageAddress, std
     const auto& request = std::get<Request>(decoded);
     Completion done = replyOnce(request.id, std::move(reply));
 
-    const auto check =
-        permissions_.check(request.operation, pageAddress, from.view, from.windowLabel, from.webviewLabel);
+    const auto check = permissions_.check(request.operation, pageAddress, from.view, from.windowLabel);
     if (!check.allowed()) {
         done(OperationResult::failure(*check.refusal));
         return;

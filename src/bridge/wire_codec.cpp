@@ -79,10 +79,10 @@ std::variant<Request, DecodeError> decodeRequest(std::string_view text) {
             if (!value.is_object()) return fail("field \"args\" must be an object");
             request.args = value;
         } else if (key == "headers") {
+            // The bridge passes a request's headers on; no operation uses them, so they are only checked.
             if (!value.is_object()) return fail("field \"headers\" must be an object");
             for (const auto& [name, headerValue] : value.items()) {
                 if (!headerValue.is_string()) return fail("header " + inQuotes(name) + " must be a string");
-                request.headers[name] = headerValue.get<std::string>();
             }
         } else {
             return fail("unknown field " + inQuotes(key));

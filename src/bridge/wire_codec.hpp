@@ -3,7 +3,6 @@
 // the notification scripts. Nothing a page sends can make these throw or crash.
 
 #include <cstdint>
-#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,7 +18,6 @@ struct Request {
     std::uint64_t id = 0;
     std::string operation;
     nlohmann::json args = nlohmann::json::object();
-    std::map<std::string, std::string> headers;
 };
 
 // A message that is not a request; the id is known when the message got that far.

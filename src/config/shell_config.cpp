@@ -1,6 +1,5 @@
 #include "config/shell_config.hpp"
 
-#include "config/front_end_origin.hpp"
 #include "config/settings.hpp"
 
 namespace hxqd::config {
@@ -27,9 +26,6 @@ ShellConfig makeShellConfig() {
     c.version = std::string(kVersion);
     c.identifier = std::string(kIdentifier);
     c.windows = {launcherWindowSettings()};
-    c.devServerUrl = std::string(kDevServerOrigin);
-    c.iconFile = "icons/logo.ico";
-    c.gameConfig = {"username", std::string(settings::kPageLogo), "rookie"};
     return c;
 }
 

@@ -13,21 +13,12 @@ namespace hxqd::config {
 inline constexpr std::string_view kLaunchQuery =
     "ad_platform=wb&gameid=r58kqa2nvw3pe0zt9h00&referfrom=lcsingle_exe&account_id=Q7K&type=微端";
 
-struct GameConfig {
-    std::string loginType;
-    std::string pageLogo;
-    std::string lcgameActNo;
-};
-
 struct ShellConfig {
     std::string productName;
     std::string mainBinaryName;
     std::string version;
     std::string identifier;
     std::vector<WindowSettings> windows;
-    std::string devServerUrl;
-    std::string iconFile;
-    GameConfig gameConfig;  // carried by the front end; the shell does not read it
 };
 
 ShellConfig makeShellConfig();

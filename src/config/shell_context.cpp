@@ -25,7 +25,6 @@ std::unique_ptr<ShellContext> buildShellContext(const assets::AssetTable& assets
     context->defaultWindowIcon = {kIconSide, kIconSide, iconRgba};
     context->permissions = std::make_unique<permissions::PermissionSet>(
         settings::kFetchDomain, [](std::string_view address) { return config::isFrontEndAddress(address); });
-    context->package = {context->config.productName, context->config.version};
     return context;
 }
 

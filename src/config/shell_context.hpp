@@ -13,11 +13,6 @@
 
 namespace hxqd::config {
 
-struct PackageInfo {
-    std::string name;
-    std::string version;
-};
-
 struct WindowIcon {
     int width = 0;
     int height = 0;
@@ -28,7 +23,6 @@ struct ShellContext {
     config::ShellConfig config;
     const assets::AssetTable* assets = nullptr;
     std::unique_ptr<permissions::PermissionSet> permissions;
-    PackageInfo package;
     WindowIcon defaultWindowIcon;
 };
 

@@ -13,25 +13,17 @@ inline constexpr std::string_view kPlaceholderTitle = "hxqd";
 
 struct WindowSettings {
     std::string label;
-    bool createAtStartup = true;
     std::string address = "index.html";  // relative to the page origin, or absolute
     std::string title{kPlaceholderTitle};
     int width = 800;  // logical pixels
     int height = 600;
     bool center = false;
     bool resizable = true;
-    bool maximizable = true;
-    bool minimizable = true;
-    bool closable = true;
-    bool focus = true;
     bool transparent = false;
-    bool visible = true;
     bool decorations = true;
     bool shadow = true;
     bool alwaysOnTop = false;
-    bool skipTaskbar = false;
     std::optional<std::string> theme;  // "dark" or "light"; none follows the system
-    std::optional<bool> devtools;      // none: the build's default
 };
 
 // Settings of a window a page asks for; options it leaves out take the defaults above.

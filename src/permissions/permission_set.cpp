@@ -14,10 +14,8 @@ bool anyPatternMatches(const std::vector<std::string>& patterns, std::string_vie
                        [label](const std::string& pattern) { return wildcardMatch(pattern, label); });
 }
 
-bool grantMatches(const Grant& grant, OriginKind origin, std::string_view windowLabel, std::string_view webviewLabel) {
-    if (grant.origin != origin) return false;
-    return anyPatternMatches(grant.windowPatterns, windowLabel) ||
-           anyPatternMatches(grant.webviewPatterns, webviewLabel);
+bool grantMatches(const Grant& grant, OriginKind origin, std::string_view windowLabel) {
+    return grant.origin == origin && anyPatternMatches(grant.windowPatterns, windowLabel);
 }
 
 }  // namespace
@@ -33,7 +31,7 @@ PermissionSet::PermissionSet(std::string_view fetchDomain, LocalAddressTest isLo
     // Every operation of the table is granted to local pages in every window; the fetch
     // operations' arguments must fall in the platform's domain.
     for (const auto& entry : operations::operationTable()) {
-        granted_[std::string(entry.name)].push_back(Grant{OriginKind::Local, {"*"}, {}, entry.scope});
+        granted_[std::string(entry.name)].push_back(Grant{OriginKind::Local, {"*"}, entry.scope});
         if (entry.scope)
             operationScopes_[*entry.scope] = AddressScope{{AddressRule::httpSubdomainOf(std::string(fetchDomain))}, {}};
     }
@@ -48,21 +46,16 @@ OriginKind PermissionSet::originOf(std::string_view pageAddress, ViewKind view) 
 }
 
 CheckOutcome PermissionSet::check(std::string_view operation, std::string_view pageAddress, ViewKind view,
-                                  std::string_view windowLabel, std::string_view webviewLabel) const {
+                                  std::string_view windowLabel) const {
     const OriginKind origin = originOf(pageAddress, view);
-    const auto matches = [&](const Grant& grant) { return grantMatches(grant, origin, windowLabel, webviewLabel); };
+    const auto matches = [&](const Grant& grant) { return grantMatches(grant, origin, windowLabel); };
 
-    if (auto refusedEntry = refused_.find(operation); refusedEntry != refused_.end()) {
-        if (std::any_of(refusedEntry->second.begin(), refusedEntry->second.end(), matches))
-            return {notAllowedByAcl(operation)};
-    }
     const auto entry = granted_.find(operation);
     if (entry == granted_.end()) return {notAllowedByAcl(operation)};
     const auto grant = std::find_if(entry->second.begin(), entry->second.end(), matches);
     if (grant == entry->second.end()) return {notAllowedByAcl(operation)};
 
     CheckOutcome outcome;
-    if (grant->scope) outcome.operationScope = operationScope(*grant->scope);
     const auto dot = operation.find('.');
     outcome.serviceScope = serviceScope(operation.substr(0, dot));
     return outcome;

@@ -22,15 +22,13 @@ enum class ViewKind { WindowOwn, Child };
 struct Grant {
     OriginKind origin = OriginKind::Local;
     std::vector<std::string> windowPatterns;  // "*" matches every label
-    std::vector<std::string> webviewPatterns;
-    std::optional<int> scope;  // number of an operation scope
+    std::optional<int> scope;                 // number of an operation scope
 };
 
-// What a check gives back: a refusal text, or the scopes the operation must apply to its
-// arguments (either may be absent).
+// What a check gives back: a refusal text, or the scope the operation must apply to its
+// arguments (which may be absent).
 struct CheckOutcome {
     std::optional<std::string> refusal;
-    const AddressScope* operationScope = nullptr;
     const AddressScope* serviceScope = nullptr;
 
     bool allowed() const { return !refusal.has_value(); }
@@ -54,18 +52,16 @@ public:
     OriginKind originOf(std::string_view pageAddress, ViewKind view) const;
 
     CheckOutcome check(std::string_view operation, std::string_view pageAddress, ViewKind view,
-                       std::string_view windowLabel, std::string_view webviewLabel) const;
+                       std::string_view windowLabel) const;
 
     using GrantMap = std::map<std::string, std::vector<Grant>, std::less<>>;
     const GrantMap& granted() const { return granted_; }
-    const GrantMap& refused() const { return refused_; }
     const AddressScope* operationScope(int number) const;
     // Scope shared by every operation of a group's service ("opener" for OpenerService).
     const AddressScope* serviceScope(std::string_view group) const;
 
 private:
     GrantMap granted_;
-    GrantMap refused_;
     std::map<int, AddressScope> operationScopes_;
     std::map<std::string, AddressScope, std::less<>> serviceScopes_;
     LocalAddressTest isLocalAddress_;

@@ -70,7 +70,7 @@ const AssetTable& table() {
             const auto& file = files()[i];
             entries.push_back({file.path, streams[i], file.content.size() + (file.kind == File::WrongSize ? 3 : 0)});
         }
-        return AssetTable{entries, {}, {}};
+        return AssetTable{entries};
     }();
     return built;
 }

@@ -39,10 +39,10 @@ public:
 };
 
 app::Service recordingService(const std::string& name, std::vector<std::string>& calls) {
-    return {name, [name, &calls](platform::Platform&) {
-                calls.push_back("init " + name);
-                return app::StartupStep::Continue;
-            }};
+    return {[name, &calls](platform::Platform&) {
+        calls.push_back("init " + name);
+        return app::StartupStep::Continue;
+    }};
 }
 
 class StartSequence : public ::testing::Test {

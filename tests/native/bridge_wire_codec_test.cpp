@@ -20,7 +20,6 @@ TEST(WireCodec, DecodesAWellFormedRequest) {
     EXPECT_EQ(request.id, 7u);
     EXPECT_EQ(request.operation, "window.minimize");
     EXPECT_EQ(request.args, json({{"label", "login"}}));
-    EXPECT_EQ(request.headers.at("X-A"), "b");
 
     const auto bare = decodeRequest(R"({"op":"window.list","id":0})");
     ASSERT_TRUE(std::holds_alternative<Request>(bare));

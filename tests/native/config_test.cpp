@@ -23,7 +23,7 @@ TEST(ShellConfig, LauncherSettings) {
     EXPECT_EQ(login.title, hxqd::settings::kProductName);
     EXPECT_EQ(login.width, 900);
     EXPECT_EQ(login.height, 700);
-    EXPECT_TRUE(login.center && login.transparent && login.visible && login.focus && login.createAtStartup);
+    EXPECT_TRUE(login.center && login.transparent);
     EXPECT_FALSE(login.resizable || login.decorations || login.shadow || login.alwaysOnTop);
     EXPECT_FALSE(login.theme.has_value());
 }

@@ -28,19 +28,6 @@ TEST(EmbeddedTable, HoldsEveryFixtureFileSortedWithSizes) {
     EXPECT_EQ(table.entries.front().path, "/assets/index-T3st.css");
 }
 
-TEST(EmbeddedTable, HashesOnlyScriptFiles) {
-    const auto& table = hxqd::testing::fixtureAssets();
-    ASSERT_EQ(table.scriptHashes.size(), 1u);
-    // sha256 of assets/index-T3st.js is b017d613...9a77; this is its base64 form.
-    EXPECT_EQ(table.scriptHashes[0], "'sha256-sBfWEyoJeffxRkf8raY6z9jZsYT4q0Nt8bHM96Zlmnc='");
-    EXPECT_TRUE(table.inlineScriptHashes.empty());
-}
-
-TEST(CspHashSource, KnownVector) {
-    // SHA-256 of the empty input.
-    EXPECT_EQ(hxqd::embed::cspHashSource(""), "'sha256-47DEQpj8HBSa+/TImW+5JCeuQeRkm5NMpJWZG3hSuFU='");
-}
-
 TEST(CppStringLiteral, EscapesWhatCxxWouldMisread) {
     EXPECT_EQ(hxqd::embed::cppStringLiteral("a\"b\\c"), "\"a\\\"b\\\\c\"");
     // A hex digit after a hex escape is escaped too, so the escape cannot swallow it.

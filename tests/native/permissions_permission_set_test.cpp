@@ -130,16 +130,14 @@ TEST(PermissionSet, HoldsExactlyTheGrantedOperationsByGroup) {
         const Grant& grant = grants->second.front();
         EXPECT_EQ(grant.origin, OriginKind::Local) << name;
         EXPECT_EQ(grant.windowPatterns, std::vector<std::string>{"*"}) << name;
-        EXPECT_TRUE(grant.webviewPatterns.empty()) << name;
     }
-    EXPECT_TRUE(set.refused().empty());
 }
 
 TEST(PermissionSet, EveryGrantIsAllowedForALocalPageInAnyWindow) {
     const auto set = makeSet();
     for (const auto& name : allGrantedNames()) {
         for (const char* window : {"login", "webview", "exit", "some-other-label"}) {
-            const auto outcome = set.check(name, kLauncher, kOwn, window, window);
+            const auto outcome = set.check(name, kLauncher, kOwn, window);
             EXPECT_TRUE(outcome.allowed()) << name << " in " << window << ": " << outcome.refusal.value_or("");
         }
     }
@@ -159,7 +157,7 @@ TEST(PermissionSet, EveryGrantIsRefusedForARemotePage) {
     };
     for (const auto& page : remotePages) {
         for (const auto& name : allGrantedNames()) {
-            const auto outcome = set.check(name, page, kOwn, "webview", "webview_core");
+            const auto outcome = set.check(name, page, kOwn, "webview");
             ASSERT_FALSE(outcome.allowed()) << name << " from " << page;
             EXPECT_EQ(*outcome.refusal, "Command " + name + " not allowed by ACL");
         }
@@ -168,17 +166,15 @@ TEST(PermissionSet, EveryGrantIsRefusedForARemotePage) {
 
 TEST(PermissionSet, EveryGrantIsRefusedToAChildWebviewWhateverItShows) {
     // A child webview is for remote pages; if it ever showed a front-end address, that page still
-    // gets nothing, in whichever window and under whichever label.
+    // gets nothing, in whichever window.
     const auto set = makeSet();
     const std::vector<std::string> pages = {kLauncher, "hxqd://localhost/", "hxqd://localhost/index.html?src=x",
                                             "http://127.0.0.1:17801/gamerun?gameid=1"};
-    const std::vector<std::pair<std::string, std::string>> views = {
-        {"webview", "webview_core"}, {"login", "login"}, {"webview", "webview"}, {"exit", "probe-child"}};
     for (const auto& page : pages) {
-        for (const auto& [window, webview] : views) {
+        for (const char* window : {"webview", "login", "exit"}) {
             for (const auto& name : allGrantedNames()) {
-                const auto outcome = set.check(name, page, ViewKind::Child, window, webview);
-                ASSERT_FALSE(outcome.allowed()) << name << " from " << page << " in " << webview;
+                const auto outcome = set.check(name, page, ViewKind::Child, window);
+                ASSERT_FALSE(outcome.allowed()) << name << " from " << page << " in " << window;
                 EXPECT_EQ(*outcome.refusal, "Command " + name + " not allowed by ACL");
             }
         }
@@ -194,7 +190,7 @@ TEST(PermissionSet, OperationsOutsideTheGrantsAreRefusedEvenForLocalPages) {
                              "window.setDecorations", "window.setAlwaysOnTop", "webview.setPosition",
                              "webview.setFocus", "webview.setZoom", "webview.reparent", "webview.clearAllBrowsingData",
                              "window", "window.", "Window.minimize", "window.minimize ", "unknown.operation"}) {
-        const auto outcome = set.check(name, kLauncher, kOwn, "login", "login");
+        const auto outcome = set.check(name, kLauncher, kOwn, "login");
         ASSERT_FALSE(outcome.allowed()) << name;
         EXPECT_EQ(*outcome.refusal, std::string("Command ") + name + " not allowed by ACL");
     }
@@ -202,50 +198,51 @@ TEST(PermissionSet, OperationsOutsideTheGrantsAreRefusedEvenForLocalPages) {
 
 TEST(PermissionSet, OriginKindIsDecidedFromTheAddressAtEachCheck) {
     const auto set = makeSet();
-    EXPECT_TRUE(set.check("window.close", kLauncher, kOwn, "login", "login").allowed());
+    EXPECT_TRUE(set.check("window.close", kLauncher, kOwn, "login").allowed());
     // The same webview after navigating to a remote address loses every grant.
-    EXPECT_FALSE(
-        set.check("window.close", "http://127.0.0.1:17805/lcuser/login.html", kOwn, "login", "login").allowed());
-    EXPECT_TRUE(set.check("window.close", "hxqd://localhost/", kOwn, "login", "login").allowed());
+    EXPECT_FALSE(set.check("window.close", "http://127.0.0.1:17805/lcuser/login.html", kOwn, "login").allowed());
+    EXPECT_TRUE(set.check("window.close", "hxqd://localhost/", kOwn, "login").allowed());
 }
 
 TEST(PermissionSet, DevelopmentServerCountsOnlyWhereTheAddressTestSaysSo) {
     const PermissionSet development("lichuan.localhost", [](std::string_view address) {
         return isFrontEnd(address) || address.starts_with("http://localhost:1420/");
     });
-    EXPECT_TRUE(
-        development.check("window.minimize", "http://localhost:1420/index.html", kOwn, "login", "login").allowed());
-    EXPECT_FALSE(
-        makeSet().check("window.minimize", "http://localhost:1420/index.html", kOwn, "login", "login").allowed());
+    EXPECT_TRUE(development.check("window.minimize", "http://localhost:1420/index.html", kOwn, "login").allowed());
+    EXPECT_FALSE(makeSet().check("window.minimize", "http://localhost:1420/index.html", kOwn, "login").allowed());
 }
 
 TEST(PermissionSet, ScopesGoWithTheirOperations) {
     const auto set = makeSet();
     for (const char* name : {"fetch.prepare", "fetch.cancel", "fetch.readBody", "fetch.send"}) {
-        const auto outcome = set.check(name, kLauncher, kOwn, "login", "login");
+        const auto outcome = set.check(name, kLauncher, kOwn, "login");
         ASSERT_TRUE(outcome.allowed());
-        ASSERT_NE(outcome.operationScope, nullptr) << name;
-        EXPECT_EQ(outcome.operationScope->allow.size(), 1u);
-        EXPECT_EQ(outcome.operationScope->allow.front().text(), "(http|https)://*.lichuan.localhost");
-        EXPECT_TRUE(outcome.operationScope->deny.empty());
         EXPECT_EQ(outcome.serviceScope, nullptr);
+        const auto scope = set.granted().at(name).front().scope;
+        ASSERT_TRUE(scope.has_value()) << name;
+        const AddressScope* operationScope = set.operationScope(*scope);
+        ASSERT_NE(operationScope, nullptr) << name;
+        EXPECT_EQ(operationScope->allow.size(), 1u);
+        EXPECT_EQ(operationScope->allow.front().text(), "(http|https)://*.lichuan.localhost");
+        EXPECT_TRUE(operationScope->deny.empty());
     }
     const auto& fetchScopes = set.granted();
     EXPECT_EQ(fetchScopes.at("fetch.prepare").front().scope, 1);
     EXPECT_EQ(fetchScopes.at("fetch.cancel").front().scope, 2);
     EXPECT_EQ(fetchScopes.at("fetch.readBody").front().scope, 3);
     EXPECT_EQ(fetchScopes.at("fetch.send").front().scope, 4);
+    EXPECT_EQ(set.operationScope(5), nullptr);
 
     for (const char* name : {"opener.openUrl", "opener.revealItemInDir"}) {
-        const auto outcome = set.check(name, kLauncher, kOwn, "login", "login");
+        const auto outcome = set.check(name, kLauncher, kOwn, "login");
         ASSERT_NE(outcome.serviceScope, nullptr) << name;
-        EXPECT_EQ(outcome.operationScope, nullptr);
+        EXPECT_FALSE(set.granted().at(name).front().scope.has_value());
         std::vector<std::string> rules;
         for (const auto& rule : outcome.serviceScope->allow) rules.push_back(rule.text());
         EXPECT_EQ(rules, (std::vector<std::string>{"mailto:*", "tel:*", "http://*", "https://*"}));
     }
-    const auto plain = set.check("window.minimize", kLauncher, kOwn, "login", "login");
-    EXPECT_EQ(plain.operationScope, nullptr);
+    const auto plain = set.check("window.minimize", kLauncher, kOwn, "login");
+    EXPECT_FALSE(set.granted().at("window.minimize").front().scope.has_value());
     EXPECT_EQ(plain.serviceScope, nullptr);
 }
 

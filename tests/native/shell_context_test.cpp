@@ -18,8 +18,7 @@ const std::string kIcon(128 * 128 * 4, '\x7f');
 
 TEST(ShellContext, BuiltFromConstants) {
     const auto context = buildShellContext(hxqd::testing::fixtureAssets(), kIcon);
-    EXPECT_EQ(context->package.version, "1.0.2");
-    EXPECT_EQ(context->package.name, context->config.productName);
+    EXPECT_EQ(context->config.version, "1.0.2");
     EXPECT_EQ(context->defaultWindowIcon.width, 128);
     EXPECT_EQ(context->defaultWindowIcon.rgba.size(), 65536u);
     ASSERT_NE(context->permissions, nullptr);

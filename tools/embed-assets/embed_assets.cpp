@@ -7,7 +7,6 @@
 #include <stdexcept>
 
 #include <brotli/encode.h>
-#include <glib.h>
 
 namespace hxqd::embed {
 namespace fs = std::filesystem;
@@ -76,26 +75,6 @@ std::string brotliCompress(const std::string& bytes, int quality) {
     return out;
 }
 
-std::string cspHashSource(const std::string& bytes) {
-    GChecksum* checksum = g_checksum_new(G_CHECKSUM_SHA256);
-    g_checksum_update(checksum, reinterpret_cast<const guchar*>(bytes.data()), static_cast<gssize>(bytes.size()));
-    guint8 digest[32];
-    gsize length = sizeof digest;
-    g_checksum_get_digest(checksum, digest, &length);
-    g_checksum_free(checksum);
-    gchar* base64 = g_base64_encode(digest, length);
-    std::string source = std::string("'sha256-") + base64 + "'";
-    g_free(base64);
-    return source;
-}
-
-bool isScriptPath(const std::string& path) {
-    const auto endsWith = [&](std::string_view suffix) {
-        return path.size() >= suffix.size() && path.compare(path.size() - suffix.size(), suffix.size(), suffix) == 0;
-    };
-    return endsWith(".js") || endsWith(".mjs");
-}
-
 std::string cppStringLiteral(const std::string& bytes) {
     static constexpr char kHex[] = "0123456789abcdef";
     std::string out = "\"";
@@ -138,12 +117,10 @@ std::string renderAssetTable(const std::vector<CollectedFile>& files, const std:
         << "using namespace std::string_view_literals;\n\n"
         << openNamespaces(ns) << "namespace {\n\n";
 
-    std::vector<std::string> scriptHashes;
     for (std::size_t i = 0; i < files.size(); ++i) {
         const auto compressed = brotliCompress(files[i].contents, quality);
         out << "// " << files[i].path << ": " << compressed.size() << " of " << files[i].contents.size() << " bytes\n"
             << "constexpr std::string_view kData" << i << " = " << cppStringLiteral(compressed) << "sv;\n\n";
-        if (isScriptPath(files[i].path)) scriptHashes.push_back(cspHashSource(files[i].contents));
     }
 
     out << "constexpr hxqd::assets::AssetEntry kEntries[] = {\n";
@@ -152,15 +129,10 @@ std::string renderAssetTable(const std::vector<CollectedFile>& files, const std:
             << "u},\n";
     }
     if (files.empty()) out << "    {\"\"sv, \"\"sv, 0u},\n";
-    out << "};\n\nconstexpr std::string_view kScriptHashes[] = {\n";
-    for (const auto& hash : scriptHashes) out << "    " << cppStringLiteral(hash) << "sv,\n";
-    if (scriptHashes.empty()) out << "    \"\"sv,\n";
     out << "};\n\n}  // namespace\n\n"
         << "const hxqd::assets::AssetTable& " << name << "() {\n"
         << "    static const hxqd::assets::AssetTable table{\n"
         << "        std::span<const hxqd::assets::AssetEntry>(kEntries, " << files.size() << "),\n"
-        << "        std::span<const std::string_view>(kScriptHashes, " << scriptHashes.size() << "),\n"
-        << "        {},  // no page has inline scripts\n"
         << "    };\n    return table;\n}\n\n"
         << closeNamespaces(ns);
     return out.str();

@@ -1,7 +1,6 @@
 #pragma once
 // Turns the front-end build folder into generated C++: a sorted table of brotli-compressed files
-// with their uncompressed sizes, the CSP hash sources of the script files and an empty map of
-// inline-script hashes.
+// with their uncompressed sizes.
 
 #include <filesystem>
 #include <string>
@@ -18,11 +17,6 @@ struct CollectedFile {
 std::vector<CollectedFile> collectFiles(const std::filesystem::path& folder);
 
 std::string brotliCompress(const std::string& bytes, int quality);
-
-// "'sha256-<base64>'" of the bytes.
-std::string cspHashSource(const std::string& bytes);
-
-bool isScriptPath(const std::string& path);
 
 // C++ source defining `const hxqd::assets::AssetTable& <qualifiedFunction>()`.
 std::string renderAssetTable(const std::vector<CollectedFile>& files, const std::string& qualifiedFunction,

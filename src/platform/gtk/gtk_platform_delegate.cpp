@@ -50,8 +50,8 @@ InstanceClaim GtkPlatformDelegate::claimSingleInstance(const single_instance::In
 
 void GtkPlatformDelegate::prepare(const config::ShellContext& context, shell::ShellEvents& events) {
     events_ = &events;
-    webContext_.reset(makeWebContext(
-        {context.config.identifier, context.config.mainBinaryName, context.package.version}, *context.assets, *this));
+    webContext_.reset(makeWebContext({context.config.identifier, context.config.mainBinaryName, context.config.version},
+                                     *context.assets, *this));
     watchMonitors();
     g_autoptr(GdkPixbuf) icon = iconPixbuf(context.defaultWindowIcon);
     gtk_window_set_default_icon(icon);

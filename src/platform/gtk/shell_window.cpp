@@ -62,11 +62,9 @@ ShellWindow::ShellWindow(GtkPlatformDelegate& delegate, const config::WindowSett
     gtk_window_set_default_size(window_, settings_.width, settings_.height);
     gtk_window_set_resizable(window_, settings_.resizable ? TRUE : FALSE);
     gtk_window_set_decorated(window_, settings_.decorations ? TRUE : FALSE);
-    gtk_window_set_deletable(window_, settings_.closable ? TRUE : FALSE);
     gtk_window_set_keep_above(window_, settings_.alwaysOnTop ? TRUE : FALSE);
-    gtk_window_set_skip_taskbar_hint(window_, settings_.skipTaskbar ? TRUE : FALSE);
     gtk_window_set_accept_focus(window_, TRUE);
-    gtk_window_set_focus_on_map(window_, settings_.focus ? TRUE : FALSE);
+    gtk_window_set_focus_on_map(window_, TRUE);
     // A Wayland compositor places windows itself; on X11 the window is placed by fitTo below.
     if (settings_.center && displayIsWayland()) gtk_window_set_position(window_, GTK_WIN_POS_CENTER);
 
@@ -83,8 +81,8 @@ ShellWindow::ShellWindow(GtkPlatformDelegate& delegate, const config::WindowSett
     if (!settings_.resizable) gtk_widget_set_size_request(GTK_WIDGET(overlay_), settings_.width, settings_.height);
     gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(overlay_));
 
-    const bool devtools = settings_.devtools.value_or(build::kDeveloperTools) && build::kDeveloperTools;
-    auto view = std::make_unique<PageView>(delegate_, PageKind::WindowMain, settings_.label, settings_.label, devtools);
+    auto view = std::make_unique<PageView>(delegate_, PageKind::WindowMain, settings_.label, settings_.label,
+                                           build::kDeveloperTools);
     if (settings_.transparent) view->makeBackgroundTransparent();
     gtk_container_add(GTK_CONTAINER(overlay_), view->widget());
     watchPointer(view->widget());
@@ -123,9 +121,8 @@ ShellWindow::~ShellWindow() {
 }
 
 void ShellWindow::show() {
-    if (!settings_.visible) return;
     gtk_widget_show_all(GTK_WIDGET(window_));
-    if (settings_.focus) gtk_window_present(window_);
+    gtk_window_present(window_);
 }
 
 void ShellWindow::showFrontEndPage(bool frontEndPage) {
@@ -298,9 +295,9 @@ OperationResult ShellWindow::operation(operations::Operation op) {
         case WindowIsResizable:
             return done(static_cast<bool>(gtk_window_get_resizable(window_)));
         case WindowIsMaximizable:
-            return done(settings_.maximizable && settings_.resizable);
+            return done(settings_.resizable);
         case WindowIsMinimizable:
-            return done(settings_.minimizable);
+            return done(true);
         case WindowIsClosable:
             return done(static_cast<bool>(gtk_window_get_deletable(window_)));
         case WindowIsEnabled:
