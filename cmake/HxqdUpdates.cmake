@@ -45,6 +45,7 @@ if(NOT _status EQUAL 0 OR NOT _listing MATCHES "(^|\n)(pub|sec):")
 endif()
 # Only the public half ever goes into a build folder or a package.
 if(_listing MATCHES "(^|\n)(sec|ssb):")
+  file(REMOVE_RECURSE "${_updates_dir}")
   message(FATAL_ERROR "HXQD_UPDATES_KEY: ${_key} holds secret key material. Give the public key only "
                       "(gpg --armor --export <key id> > updates.asc) and keep the secret key off the build machine.")
 endif()
