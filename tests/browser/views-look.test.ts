@@ -146,6 +146,20 @@ describe('launcher', () => {
     await expectLook('.check_remember .ui-checkbox-inner', NO_RING);
   });
 
+  it('shows no focus ring on a text field clicked with the pointer, and rings it once Tab brings the focus back', async () => {
+    // A text field matches :focus-visible however it got the focus: the ring asks for the keyboard too.
+    await page.click('.input_group input[type=password]');
+    expect(await page.evaluate(() => document.activeElement?.matches('.input_group input[type=password]'))).toBe(true);
+    await page.keyboard.type('abc');
+    expect(await lookOf('.input_group:has(input[type=password]) .input_box', NO_RING)).toEqual(NO_RING);
+    await page.keyboard.press('Shift+Tab');
+    expect(await page.evaluate(() => document.activeElement?.matches('.input_group input[type=text]'))).toBe(true);
+    expect(await lookOf('.input_group:has(input[type=text]) .input_box', RING)).toEqual(RING);
+    await page.keyboard.press('Tab');
+    expect(await lookOf('.input_group:has(input[type=password]) .input_box', RING)).toEqual(RING);
+    await page.fill('.input_group input[type=password]', '');
+  });
+
   it.each(ringed.map(([focused, box, look]) => [box, focused, look] as const))('rings %s when the keyboard brings the focus there', async (box, focused, look) => {
     await page.evaluate(() => (document.activeElement as HTMLElement | null)?.blur());
     // Real Tab presses, round the page's focus loop, until the control has the focus.

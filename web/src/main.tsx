@@ -4,9 +4,11 @@
 // side.
 import './styles/global.css';
 import { startEarlyRequests } from './app/earlyStart';
+import { trackFocusSource } from './app/focusSource';
 import { loadView } from './app/viewTable';
 import { currentWebviewLabel } from './shell/bridge';
 
 startEarlyRequests();
+trackFocusSource(document.documentElement);
 void loadView(currentWebviewLabel())?.catch(() => {}); // RootView shows what comes of it
 void import('./app/mountRoot').then(({ mountRoot }) => mountRoot(document.getElementById('root')!));
