@@ -221,6 +221,8 @@ describe('updates through apt', () => {
     sim?.kill();
     for (const profile of profiles) await profile.remove();
     if (name) await run('dpkg', ['--purge', name]);
+    // gpg started an agent for the throwaway key's home.
+    if (gnupgHome) await run('gpgconf', ['--homedir', gnupgHome, '--kill', 'all']);
     if (work) rmSync(work, { recursive: true, force: true });
   });
 
