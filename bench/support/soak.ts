@@ -55,7 +55,7 @@ interface ProcessPss {
 }
 
 interface SessionSample extends Sample {
-  /** The sessions's anonymous and shared-memory PSS (see ProcessPss.ownKib), in MiB. */
+  /** The session's anonymous and shared-memory PSS (see ProcessPss.ownKib), in MiB. */
   ownMib: number;
   processes: ProcessPss[];
 }
