@@ -3,22 +3,14 @@
 // only whole: every run summed to the total the page worked out in plain JavaScript, on shared
 // memory in a cross-origin-isolated page, at the thread count asked for; otherwise the benchmark
 // ends there, since a time of a wrong sum measures nothing.
+import type { ThreadsRun } from '../../tools/platform-sim/pages/game-threads.ts';
 import { median } from './stats.ts';
 
 /** The thread counts timed, in the order each pass runs them. */
 export const THREAD_COUNTS = [1, 2, 4] as const;
 export type ThreadCount = (typeof THREAD_COUNTS)[number];
 
-/** What `gameThreads.run(threads, rounds)` resolves to. */
-export interface ThreadsRun {
-  sum: number;
-  expected: number;
-  /** The threaded sum alone, in milliseconds. */
-  ms: number;
-  threads: number;
-  isolated: boolean;
-  sab: string;
-}
+export type { ThreadsRun };
 
 export interface ThreadsWork {
   /** Rounds of the sum per run: the same fixed amount of work at every thread count. */

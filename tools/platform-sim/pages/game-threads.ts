@@ -13,6 +13,17 @@ export const THREADS_GAME_PATH = '/game/threads';
 /** The built module's files: its loader, its WebAssembly and the script of its pthreads' workers. */
 export const THREADS_GAME_FILES = ['threads-game.js', 'threads-game.wasm', 'threads-game.worker.js'] as const;
 
+/** What `window.gameThreads.run(threads, rounds)` resolves to. */
+export interface ThreadsRun {
+  sum: number;
+  expected: number;
+  /** The threaded sum alone, in milliseconds. */
+  ms: number;
+  threads: number;
+  isolated: boolean;
+  sab: string;
+}
+
 /** What game/threads/threads-game.c is built with: keep the two in step. */
 export const THREADS_GAME = {
   loader: `${THREADS_GAME_PATH}/threads-game.js`,

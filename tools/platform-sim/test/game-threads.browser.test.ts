@@ -6,17 +6,9 @@ import type { Browser, Page } from 'playwright-core';
 import { afterAll, beforeAll, beforeEach, describe, expect, it } from 'vitest';
 import { launchChromium } from '../../../tests/browser/support/chromium';
 import { startSimulator, type Simulator } from '../client';
-import { THREADS_GAME_FILES, THREADS_GAME_PATH } from '../pages/game-threads';
+import { THREADS_GAME_FILES, THREADS_GAME_PATH, type ThreadsRun } from '../pages/game-threads';
 import { SIM_TEST_PORT_OFFSET } from './support';
 
-interface ThreadsRun {
-  sum: number;
-  expected: number;
-  ms: number;
-  threads: number;
-  isolated: boolean;
-  sab: string;
-}
 
 let sim: Simulator;
 let browser: Browser;
