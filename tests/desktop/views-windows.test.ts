@@ -5,14 +5,16 @@
 // player's clicks and keys come from xdotool at the launcher's fixed layout (900 × 700), which
 // the browser tests measure element by element.
 // The program is build/hxqd (or $HXQD_BINARY) and must embed the real front end, as the default
-// tools/build.sh build does.
+// tools/build.sh build does. Each test starts the program afresh (its own profile, the launcher
+// where it first appears) and signs in itself when it needs the game window, so a test run again
+// on its own sees what it saw the first time.
 import { execFile, type ChildProcess } from 'node:child_process';
 import { mkdtempSync } from 'node:fs';
 import { rm } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { promisify } from 'node:util';
-import { afterAll, beforeAll, describe, expect, test } from 'vitest';
+import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, test } from 'vitest';
 import { loadSettings } from '../../tools/settings.ts';
 import { freshProfile, type Profile } from '../support/program.ts';
 import { sleep, waitFor } from '../support/wait.ts';
@@ -24,7 +26,7 @@ const exec = promisify(execFile);
 const productName = loadSettings().productName;
 
 // Launcher layout (CSS pixels from the window's top-left corner); the window starts centred.
-let launcherAt = { x: 510, y: 190 };
+const LAUNCHER_AT = { x: 510, y: 190 };
 const FRAME_LEFT_SIDE = { x: 40, y: 350 };
 const ACCOUNT_FIELD = { x: 675, y: 192 };
 const PASSWORD_FIELD = { x: 675, y: 234 };
@@ -41,7 +43,7 @@ function parseRgb(text: string): number[] {
 }
 
 async function clickLauncher(point: { x: number; y: number }): Promise<void> {
-  await clickAt(launcherAt.x + point.x, launcherAt.y + point.y);
+  await clickAt(LAUNCHER_AT.x + point.x, LAUNCHER_AT.y + point.y);
 }
 
 async function typeText(text: string): Promise<void> {
@@ -52,43 +54,76 @@ describe('views in the real shell', () => {
   let scope: InstanceScope;
   let sim: ChildProcess | undefined;
   let simData: string;
-  let profile: Profile;
-  let shell: ShellProcess;
+  let profile: Profile | undefined;
+  let shell: ShellProcess | undefined;
   let launcher: WindowId;
-  let game: { id: WindowId; client: Geometry };
 
+  // The simulator serves every test; each test makes an account of its own.
   beforeAll(async () => {
     requireDisplay();
     scope = await InstanceScope.create();
     simData = mkdtempSync(join(tmpdir(), 'hxqd-views-sim-'));
     sim = await startSimulatorIn(scope, simData);
-    profile = freshProfile();
-    shell = scope.startShell(profile);
-    launcher = await waitForShellWindow(shell, productName);
   });
   afterAll(async () => {
     await scope?.dispose();
     sim?.kill('SIGTERM');
-    await profile?.remove();
     if (simData) await rm(simData, { recursive: true, force: true });
   });
 
-  test('draws the launcher: framed background, panels and start picture', async () => {
-    // The frame's gold band appears once the page and its pictures are in.
+  beforeEach(async () => {
+    profile = freshProfile();
+    shell = scope.startShell(profile);
+    launcher = await waitForShellWindow(shell, productName);
+  });
+  afterEach(async () => {
+    await shell?.stop();
+    await profile?.remove();
+    shell = undefined;
+    profile = undefined;
+  });
+
+  /** Waits for the frame's gold band, which appears once the launcher's page and its pictures are in. */
+  async function launcherDrawn(): Promise<void> {
     await waitFor(
       'the launcher artwork',
       async () => {
-        const [r, g, b] = parseRgb(await screenPixel(launcherAt.x + FRAME_TOP_EDGE.x, launcherAt.y + FRAME_TOP_EDGE.y));
+        const [r, g, b] = parseRgb(await screenPixel(LAUNCHER_AT.x + FRAME_TOP_EDGE.x, LAUNCHER_AT.y + FRAME_TOP_EDGE.y));
         return r > 150 && r > g && g > b ? true : undefined;
       },
       { timeoutMs: 20_000, intervalMs: 250 },
     );
+  }
+
+  /** Signs in with a new remembered account and waits for the game page to cover the game window. */
+  async function signInToGame(): Promise<{ id: WindowId; client: Geometry }> {
+    await launcherDrawn();
+    await clickLauncher(ACCOUNT_FIELD);
+    await typeText(`view${Date.now().toString(36)}`);
+    await clickLauncher(PASSWORD_FIELD);
+    await typeText('secret123');
+    await clickLauncher(REMEMBER_BOX);
+    await clickLauncher(START_PICTURE);
+
+    const game = await windowSized(shell!, 1440, 700);
+    const corner = { x: game.client.x + game.client.width - 3, y: game.client.y + game.client.height - 3 };
+    await waitFor(
+      'the game page in the child webview',
+      async () => ((await screenPixel(corner.x, corner.y)) === GAME_PAGE_COLOUR ? true : undefined),
+      { timeoutMs: 20_000, intervalMs: 250 },
+    );
+    return game;
+  }
+
+  test('draws the launcher: framed background, panels and start picture', async () => {
+    await launcherDrawn();
     await sleep(1500); // banners and news from the simulator
     await screenshot('views-launcher');
   });
 
   test('moves the launcher when its framed background is dragged', async () => {
-    const from = { x: launcherAt.x + FRAME_LEFT_SIDE.x, y: launcherAt.y + FRAME_LEFT_SIDE.y };
+    await launcherDrawn();
+    const from = { x: LAUNCHER_AT.x + FRAME_LEFT_SIDE.x, y: LAUNCHER_AT.y + FRAME_LEFT_SIDE.y };
     await exec('xdotool', ['mousemove', '--sync', String(from.x), String(from.y), 'mousedown', '1']);
     await sleep(200);
     for (const step of [1, 2, 3, 4]) {
@@ -100,48 +135,35 @@ describe('views in the real shell', () => {
       'the launcher to follow the pointer',
       async () => {
         const client = await clientGeometry(launcher);
-        return client.x !== launcherAt.x || client.y !== launcherAt.y ? client : undefined;
+        return client.x !== LAUNCHER_AT.x || client.y !== LAUNCHER_AT.y ? client : undefined;
       },
       { timeoutMs: 5000, intervalMs: 100 },
     );
-    expect([moved.x - launcherAt.x, moved.y - launcherAt.y]).toEqual([120, 60]);
-    launcherAt = { x: moved.x, y: moved.y };
+    expect([moved.x - LAUNCHER_AT.x, moved.y - LAUNCHER_AT.y]).toEqual([120, 60]);
   });
 
-  test('shakes the agreement box and shows the error toast when it is cleared', async () => {
+  test('shows the error toast when start is pressed with the agreement box cleared', async () => {
+    await launcherDrawn();
     await clickLauncher(POLICY_BOX);
     await clickLauncher(START_PICTURE);
     await waitFor(
       'the error toast',
       async () => {
-        const [r, g] = parseRgb(await screenPixel(launcherAt.x + TOAST_LEFT_PADDING.x, launcherAt.y + TOAST_LEFT_PADDING.y));
+        const [r, g] = parseRgb(await screenPixel(LAUNCHER_AT.x + TOAST_LEFT_PADDING.x, LAUNCHER_AT.y + TOAST_LEFT_PADDING.y));
         return r > 180 && g < 120 ? true : undefined;
       },
       { timeoutMs: 5000, intervalMs: 100 },
     );
     await screenshot('views-launcher-toast');
-    await clickLauncher(POLICY_BOX);
   });
 
   test('signs in from the launcher and shows the game page over the whole game window', async () => {
-    await clickLauncher(ACCOUNT_FIELD);
-    await typeText(`view${Date.now().toString(36)}`);
-    await clickLauncher(PASSWORD_FIELD);
-    await typeText('secret123');
-    await clickLauncher(REMEMBER_BOX);
-    await clickLauncher(START_PICTURE);
-
-    game = await windowSized(shell, 1440, 700);
-    const corner = { x: game.client.x + game.client.width - 3, y: game.client.y + game.client.height - 3 };
-    await waitFor(
-      'the game page in the child webview',
-      async () => ((await screenPixel(corner.x, corner.y)) === GAME_PAGE_COLOUR ? true : undefined),
-      { timeoutMs: 20_000, intervalMs: 250 },
-    );
+    await signInToGame();
     await screenshot('views-game-window');
   });
 
   test('gives the child webview the game window\'s new size after a resize', async () => {
+    const game = await signInToGame();
     // The game window is made not resizable (its size hints pin 1440 × 700); lifting the hints
     // lets the window manager carry out a resize as it would for a resizable window.
     await exec('xprop', ['-id', game.id, '-remove', 'WM_NORMAL_HINTS']);
@@ -166,8 +188,9 @@ describe('views in the real shell', () => {
   });
 
   test('asks in the exit window when the game window is closed with a remembered session', async () => {
+    const game = await signInToGame();
     await clickFrameCloseButton(game.id);
-    const exit = await windowSized(shell, 460, 315);
+    const exit = await windowSized(shell!, 460, 315);
     expect([exit.client.x, exit.client.y]).toEqual([730, 382]);
     // The banner's sky, not the card's grey, once the page and its picture are in.
     await waitFor(
@@ -179,6 +202,6 @@ describe('views in the real shell', () => {
       { timeoutMs: 15_000, intervalMs: 250 },
     );
     await screenshot('views-exit-window');
-    expect(await windowsOfProcess(shell.pid)).toContain(game.id);
+    expect(await windowsOfProcess(shell!.pid)).toContain(game.id);
   });
 });
