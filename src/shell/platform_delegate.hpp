@@ -5,13 +5,13 @@
 // ShellEvents. Every call runs on the main thread.
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "bridge/dispatcher.hpp"
 #include "bridge/shell_operations.hpp"
 #include "config/window_settings.hpp"
-#include "operations/operation_table.hpp"
 #include "platform/platform.hpp"
 
 namespace hxqd::config {
@@ -36,7 +36,28 @@ public:
     virtual void evaluateInBridgeWorld(const std::string& script) = 0;
 };
 
-// One labelled top-level window with its own webview (labelled as the window).
+// How a window stands on the desktop at the moment it is asked.
+struct WindowState {
+    bool visible = false;
+    bool minimized = false;
+    bool maximized = false;
+    bool fullscreen = false;
+    bool focused = false;  // the active window, with the keyboard focus
+    bool decorated = false;
+    bool resizable = false;
+    bool closable = false;
+    bool enabled = false;
+};
+
+// A place on the desktop in physical pixels.
+struct ScreenPoint {
+    int x = 0;
+    int y = 0;
+};
+
+// One labelled top-level window with its own webview (labelled as the window). It carries out
+// what it is told and reports how it stands; the Shell decides which of the pages' requests are
+// carried out and answers them.
 class NativeWindow {
 public:
     virtual ~NativeWindow() = default;
@@ -48,17 +69,33 @@ public:
     virtual void setChildWebviewSize(std::string_view label, bridge::Size physical) = 0;
     virtual void removeChildWebview(std::string_view label) = 0;
 
-    // Shows the window as its settings say (a window made invisible stays hidden).
+    // Shows the window for the first time, as its settings say, and raises it.
     virtual void show() = 0;
-    // Gives the window the keyboard focus when it is visible, not minimized and not already the
-    // active window; never restores or shows it.
-    virtual void focusIfVisible(std::string_view activationToken) = 0;
-    // A window operation (operations::isWindowOperation) other than window.close and
-    // window.destroy, which the Shell decides; "Command <name> not found" for the ones it does
-    // not offer.
-    virtual bridge::OperationResult operation(operations::Operation op) = 0;
+    // Shows a hidden window again, where it was.
+    virtual void showAgain() = 0;
+    virtual void hide() = 0;
+    virtual void minimize() = 0;
+    virtual void setMaximized(bool maximized) = 0;
+    // Raises the window and gives it the keyboard focus (with the launch's activation token when
+    // a second launch asks for it).
+    virtual void present(std::string_view activationToken) = 0;
+    // Moves the window with the pointer from the primary-button press its pages received and that
+    // is still held; false when there is none.
+    virtual bool startDragging() = 0;
     // Closes the window at once; the delegate then reports ShellEvents::windowClosed.
     virtual void destroy() = 0;
+
+    virtual WindowState state() const = 0;
+    virtual std::string title() const = 0;
+    // Device pixels per CSS pixel of the window's pages.
+    virtual double scaleFactor() const = 0;
+    // The content's size, without the frame (physical pixels).
+    virtual bridge::Size innerSize() const = 0;
+    // Frame included; nothing while the window is not on the screen.
+    virtual std::optional<bridge::Size> outerSize() const = 0;
+    virtual std::optional<ScreenPoint> outerPosition() const = 0;
+    // The content's top-left corner; nothing while the window is not on the screen.
+    virtual std::optional<ScreenPoint> innerPosition() const = 0;
 
     // The window's own webview shows a front-end page (the window as configured) or a remote one
     // (the system frame, an opaque background, the page's origin as title).
@@ -114,6 +151,8 @@ public:
     virtual void releaseWindow(std::unique_ptr<NativeWindow> window) = 0;
     // Hands an address to the desktop's default handler; false with the reason in `problem`.
     virtual bool openWithDefaultHandler(const std::string& address, std::string& problem) = 0;
+    // The desktop's colour scheme for windows that do not set a theme: "light" or "dark".
+    virtual std::string systemTheme() const = 0;
     // Tells the desktop that the launch with this token is done.
     virtual void completeLaunch(std::string_view activationToken) = 0;
     // Runs the event loop until quitEventLoop.

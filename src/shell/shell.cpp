@@ -8,6 +8,7 @@
 #include "config/identity.hpp"
 #include "config/navigation_policy.hpp"
 #include "config/shell_context.hpp"
+#include "permissions/permission_set.hpp"
 
 namespace hxqd::shell {
 namespace {
@@ -40,13 +41,20 @@ NativeWindow& Shell::createWindow(const config::WindowSettings& settings, Native
     if (windows_.window(settings.label) != nullptr) {
         throw std::runtime_error("a window with label `" + settings.label + "` already exists");
     }
-    auto& window = windows_.add(settings.label, delegate_->createWindow(settings, openedFrom));
+    auto& window = windows_.add(settings, delegate_->createWindow(settings, openedFrom));
     window.native->show();
     return *window.native;
 }
 
 void Shell::focusWindow(std::string_view label, std::string_view activationToken) {
-    if (auto* window = windows_.window(label)) window->native->focusIfVisible(activationToken);
+    if (auto* window = windows_.window(label)) focusIfVisible(*window->native, activationToken);
+}
+
+void Shell::focusIfVisible(NativeWindow& window, std::string_view activationToken) {
+    // The one focus rule: a hidden or minimized window is left as the player left it, and the
+    // active window is not raised again.
+    const WindowState state = window.state();
+    if (state.visible && !state.minimized && !state.focused) window.present(activationToken);
 }
 
 void Shell::completeLaunch(std::string_view activationToken) { delegate_->completeLaunch(activationToken); }
@@ -69,18 +77,94 @@ void Shell::windowOperation(operations::Operation op, const std::string& label, 
         done(OperationResult::failure("window not found: " + label));
         return;
     }
+    done(performWindowOperation(op, *window));
+}
+
+OperationResult Shell::performWindowOperation(operations::Operation op, WindowRegistry::Window& window) {
+    using enum operations::Operation;
+    NativeWindow& native = *window.native;
+    const config::WindowSettings& settings = window.settings;
+    const auto done = [](nlohmann::json value = nullptr) { return OperationResult::success(std::move(value)); };
+    const auto point = [](ScreenPoint at) { return nlohmann::json{{"x", at.x}, {"y", at.y}}; };
+    constexpr std::string_view kNotOnScreen = "the window is not on screen";
+
     switch (op) {
-        case operations::Operation::WindowClose:
-            requestClose(*window->native, label);
-            done(OperationResult::success());
-            return;
-        case operations::Operation::WindowDestroy:
-            window->native->destroy();
-            done(OperationResult::success());
-            return;
+        case WindowClose:
+            requestClose(native, settings.label);
+            return done();
+        case WindowDestroy:
+            native.destroy();
+            return done();
+        case WindowSetFocus:
+            focusIfVisible(native, {});
+            return done();
+        case WindowShow:
+            native.showAgain();
+            return done();
+        case WindowHide:
+            native.hide();
+            return done();
+        case WindowMinimize:
+            native.minimize();
+            return done();
+        // Maximizing applies to resizable windows only: the fixed-size game windows keep their size.
+        case WindowMaximize:
+        case WindowUnmaximize:
+        case WindowToggleMaximize:
+            if (settings.resizable) {
+                native.setMaximized(op == WindowMaximize || (op == WindowToggleMaximize && !native.state().maximized));
+            }
+            return done();
+        case WindowStartDragging:
+            if (!native.startDragging()) return OperationResult::failure("no mouse button is pressed on the window");
+            return done();
+        case WindowIsVisible:
+            return done(native.state().visible);
+        case WindowIsMinimized:
+            return done(native.state().minimized);
+        case WindowIsMaximized:
+            return done(native.state().maximized);
+        case WindowIsFullscreen:
+            return done(native.state().fullscreen);
+        case WindowIsFocused:
+            return done(native.state().focused);
+        case WindowIsDecorated:
+            return done(native.state().decorated);
+        case WindowIsResizable:
+            return done(native.state().resizable);
+        case WindowIsClosable:
+            return done(native.state().closable);
+        case WindowIsEnabled:
+            return done(native.state().enabled);
+        case WindowIsMaximizable:
+            return done(settings.resizable);
+        case WindowIsMinimizable:
+            return done(true);
+        case WindowIsAlwaysOnTop:
+            return done(settings.alwaysOnTop);
+        case WindowTitle:
+            return done(native.title());
+        case WindowTheme:
+            return done(settings.theme.value_or(delegate_->systemTheme()));
+        case WindowScaleFactor:
+            return done(native.scaleFactor());
+        case WindowInnerSize:
+            return done(sizeJson(native.innerSize()));
+        case WindowOuterSize: {
+            const auto size = native.outerSize();
+            return size ? done(sizeJson(*size)) : OperationResult::failure(std::string(kNotOnScreen));
+        }
+        case WindowOuterPosition: {
+            const auto at = native.outerPosition();
+            return at ? done(point(*at)) : OperationResult::failure(std::string(kNotOnScreen));
+        }
+        case WindowInnerPosition: {
+            const auto at = native.innerPosition();
+            return at ? done(point(*at)) : OperationResult::failure(std::string(kNotOnScreen));
+        }
         default:
-            done(window->native->operation(op));
-            return;
+            // Granted so that pages learn it is missing rather than forbidden (the current monitor).
+            return OperationResult::failure(permissions::commandNotFound(operations::nameOf(op)));
     }
 }
 

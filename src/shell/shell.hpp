@@ -70,6 +70,8 @@ public:
 
 private:
     NativeWindow& createWindow(const config::WindowSettings& settings, NativeWindow* openedFrom);
+    bridge::OperationResult performWindowOperation(operations::Operation op, WindowRegistry::Window& window);
+    static void focusIfVisible(NativeWindow& window, std::string_view activationToken);
     // A close request, as from the title bar: subscribed pages decide, otherwise the window goes.
     void requestClose(NativeWindow& window, std::string_view label);
     void notifyWindow(std::string_view windowLabel, std::string_view event, const nlohmann::json& payload);

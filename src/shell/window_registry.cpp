@@ -13,11 +13,13 @@ bool WindowRegistry::labelTaken(std::string_view label) const {
     return windows_.contains(label);
 }
 
-WindowRegistry::Window& WindowRegistry::add(const std::string& label, std::unique_ptr<NativeWindow> native) {
+WindowRegistry::Window& WindowRegistry::add(const config::WindowSettings& settings,
+                                            std::unique_ptr<NativeWindow> native) {
     NativeWebview& own = native->ownWebview();
-    auto& window = windows_[label];
+    auto& window = windows_[settings.label];
+    window.settings = settings;
     window.native = std::move(native);
-    window.webviews = {{label, &own}};
+    window.webviews = {{settings.label, &own}};
     return window;
 }
 

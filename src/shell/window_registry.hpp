@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "bridge/shell_operations.hpp"
+#include "config/window_settings.hpp"
 #include "shell/platform_delegate.hpp"
 
 namespace hxqd::shell {
@@ -21,6 +22,7 @@ public:
         NativeWebview* native;  // owned by its window
     };
     struct Window {
+        config::WindowSettings settings;  // as it was made
         std::unique_ptr<NativeWindow> native;
         std::vector<Webview> webviews;  // the window's own first
     };
@@ -33,7 +35,8 @@ public:
 
     // Whether a window or a webview already has the label.
     bool labelTaken(std::string_view label) const;
-    Window& add(const std::string& label, std::unique_ptr<NativeWindow> native);
+    // The window labelled as its settings say.
+    Window& add(const config::WindowSettings& settings, std::unique_ptr<NativeWindow> native);
     void addChildWebview(Window& window, const std::string& label, NativeWebview& native);
     void removeChildWebview(Window& window, std::string_view label);
     // Takes the window out; null when no window has the label.

@@ -69,10 +69,27 @@ public:
     }
     void removeChildWebview(std::string_view label) override { children.erase(std::string(label)); }
     void show() override { shown = true; }
-    void focusIfVisible(std::string_view token) override { focusTokens.emplace_back(token); }
-    OperationResult operation(Operation op) override {
-        operations.push_back(op);
-        return OperationResult::success(std::string(operations::nameOf(op)));
+    void showAgain() override { actions.emplace_back("show again"); }
+    void hide() override { actions.emplace_back("hide"); }
+    void minimize() override { actions.emplace_back("minimize"); }
+    void setMaximized(bool maximized) override { actions.emplace_back(maximized ? "maximize" : "unmaximize"); }
+    void present(std::string_view token) override { actions.push_back("present " + std::string(token)); }
+    bool startDragging() override {
+        actions.emplace_back("drag");
+        return pressHeld;
+    }
+    shell::WindowState state() const override { return windowState; }
+    std::string title() const override { return settings.title; }
+    double scaleFactor() const override { return 1.5; }
+    bridge::Size innerSize() const override { return {1350, 1050}; }
+    std::optional<bridge::Size> outerSize() const override {
+        return onScreen ? std::optional<bridge::Size>({1352, 1097}) : std::nullopt;
+    }
+    std::optional<shell::ScreenPoint> outerPosition() const override {
+        return onScreen ? std::optional<shell::ScreenPoint>({{10, 20}}) : std::nullopt;
+    }
+    std::optional<shell::ScreenPoint> innerPosition() const override {
+        return onScreen ? std::optional<shell::ScreenPoint>({{11, 65}}) : std::nullopt;
     }
     // As on a desktop: the window reports that it is gone from inside its destruction.
     void destroy() override;
@@ -88,8 +105,11 @@ public:
     std::map<std::string, bridge::Size> childSizes;
     bool shown = false;
     bool destroyed = false;
-    std::vector<std::string> focusTokens;
-    std::vector<Operation> operations;
+    shell::WindowState windowState{.visible = true, .decorated = true, .closable = true, .enabled = true};
+    bool onScreen = true;
+    bool pressHeld = true;
+    // What the shell told the window to do, in order.
+    std::vector<std::string> actions;
     std::vector<bool> pagesShown;
     std::vector<std::string> crashNotices;
 };
@@ -122,6 +142,7 @@ public:
         if (!openSucceeds) problem = "no program opens such addresses";
         return openSucceeds;
     }
+    std::string systemTheme() const override { return theme; }
     void completeLaunch(std::string_view token) override { calls.push_back("complete " + std::string(token)); }
     void runEventLoop() override {
         calls.push_back("loop");
@@ -135,6 +156,7 @@ public:
     std::map<std::string, FakeWindow*> made;
     std::vector<std::unique_ptr<shell::NativeWindow>> released;
     bool openSucceeds = true;
+    std::string theme = "light";
     std::function<void()> duringLoop;
 };
 
@@ -307,15 +329,136 @@ TEST_F(ShellTest, WindowOperationsReachTheirWindowOnly) {
     openLauncherAndGame();
     const auto minimized = operate(Operation::WindowMinimize, "webview");
     EXPECT_TRUE(minimized.ok);
-    EXPECT_EQ(minimized.value, "window.minimize");
-    EXPECT_EQ(window("webview").operations, (std::vector<Operation>{Operation::WindowMinimize}));
-    EXPECT_TRUE(window("login").operations.empty());
+    EXPECT_EQ(window("webview").actions, (std::vector<std::string>{"minimize"}));
+    EXPECT_TRUE(window("login").actions.empty());
 
     const auto unknown = operate(Operation::WindowMinimize, "nowhere");
     EXPECT_FALSE(unknown.ok);
     EXPECT_EQ(unknown.error, "window not found: nowhere");
     // A child webview is not a window.
     EXPECT_EQ(operate(Operation::WindowShow, "webview_core").error, "window not found: webview_core");
+}
+
+TEST_F(ShellTest, WindowQuestionsAreAnsweredFromTheWindowAndItsSettings) {
+    openLauncherAndGame();
+    auto& login = window("login");
+    login.windowState = {.visible = true, .minimized = true, .focused = false, .decorated = false,
+                         .resizable = false, .closable = true, .enabled = true};
+    struct Case {
+        Operation op;
+        json value;
+    };
+    const json size1350{{"width", 1350}, {"height", 1050}};
+    const std::vector<Case> cases{
+        {Operation::WindowIsVisible, true},
+        {Operation::WindowIsMinimized, true},
+        {Operation::WindowIsMaximized, false},
+        {Operation::WindowIsFullscreen, false},
+        {Operation::WindowIsFocused, false},
+        {Operation::WindowIsDecorated, false},
+        {Operation::WindowIsResizable, false},
+        {Operation::WindowIsClosable, true},
+        {Operation::WindowIsEnabled, true},
+        // From the launcher's settings: fixed size, so never maximizable.
+        {Operation::WindowIsMaximizable, false},
+        {Operation::WindowIsMinimizable, true},
+        {Operation::WindowIsAlwaysOnTop, login.settings.alwaysOnTop},
+        {Operation::WindowTitle, login.settings.title},
+        {Operation::WindowScaleFactor, 1.5},
+        {Operation::WindowInnerSize, size1350},
+        {Operation::WindowOuterSize, {{"width", 1352}, {"height", 1097}}},
+        {Operation::WindowOuterPosition, {{"x", 10}, {"y", 20}}},
+        {Operation::WindowInnerPosition, {{"x", 11}, {"y", 65}}},
+    };
+    for (const auto& c : cases) {
+        const auto answer = operate(c.op, "login");
+        EXPECT_TRUE(answer.ok) << operations::nameOf(c.op);
+        EXPECT_EQ(answer.value, c.value) << operations::nameOf(c.op);
+    }
+    EXPECT_TRUE(login.actions.empty());  // questions change nothing
+
+    // Off the screen, where a window is has no answer.
+    login.onScreen = false;
+    for (const auto op : {Operation::WindowOuterSize, Operation::WindowOuterPosition, Operation::WindowInnerPosition})
+        EXPECT_EQ(operate(op, "login").error, "the window is not on screen") << operations::nameOf(op);
+    // An operation the shell does not offer is "not found", not "not allowed".
+    EXPECT_EQ(operate(Operation::WindowCurrentMonitor, "login").error, "Command window.currentMonitor not found");
+}
+
+TEST_F(ShellTest, AWindowsThemeIsItsOwnOrElseTheDesktops) {
+    shell->createWindow(config::launcherWindowSettings());
+    auto settings = config::windowSettingsFromOptions("dark-one", {});
+    settings.theme = "dark";
+    shell->createWindow(settings);
+    delegate->theme = "light";
+    EXPECT_EQ(operate(Operation::WindowTheme, "dark-one").value, "dark");
+    EXPECT_EQ(operate(Operation::WindowTheme, "login").value, window("login").settings.theme.value_or("light"));
+    delegate->theme = "dark";
+    EXPECT_EQ(operate(Operation::WindowTheme, "login").value, window("login").settings.theme.value_or("dark"));
+}
+
+TEST_F(ShellTest, OnlyResizableWindowsAreMaximized) {
+    shell->createWindow(config::launcherWindowSettings());  // fixed size
+    shell->createWindow(config::windowSettingsFromOptions("free", {}));  // resizable by default
+    ASSERT_FALSE(window("login").settings.resizable);
+    ASSERT_TRUE(window("free").settings.resizable);
+    struct Case {
+        Operation op;
+        bool maximizedBefore;
+        const char* action;  // what a resizable window is told; nothing for a fixed one
+    };
+    const std::vector<Case> cases{
+        {Operation::WindowMaximize, false, "maximize"},
+        {Operation::WindowMaximize, true, "maximize"},
+        {Operation::WindowUnmaximize, true, "unmaximize"},
+        {Operation::WindowToggleMaximize, false, "maximize"},
+        {Operation::WindowToggleMaximize, true, "unmaximize"},
+    };
+    for (const auto& c : cases) {
+        for (const char* label : {"login", "free"}) {
+            window(label).actions.clear();
+            window(label).windowState.maximized = c.maximizedBefore;
+            EXPECT_TRUE(operate(c.op, label).ok);
+        }
+        EXPECT_TRUE(window("login").actions.empty()) << operations::nameOf(c.op);
+        EXPECT_EQ(window("free").actions, (std::vector<std::string>{c.action})) << operations::nameOf(c.op);
+    }
+}
+
+TEST_F(ShellTest, FocusGoesOnlyToAVisibleRestoredWindowThatLacksIt) {
+    shell->createWindow(config::launcherWindowSettings());
+    struct Case {
+        bool visible, minimized, focused, presented;
+    };
+    const std::vector<Case> cases{
+        {true, false, false, true},
+        {true, false, true, false},   // already the active window
+        {true, true, false, false},   // minimized: left as the player left it
+        {false, false, false, false}, // hidden
+    };
+    for (const auto& c : cases) {
+        auto& login = window("login");
+        login.actions.clear();
+        login.windowState.visible = c.visible;
+        login.windowState.minimized = c.minimized;
+        login.windowState.focused = c.focused;
+        shell->focusWindow("login", "token");
+        EXPECT_TRUE(operate(Operation::WindowSetFocus, "login").ok);
+        const std::vector<std::string> presented{"present token", "present "};
+        EXPECT_EQ(login.actions, c.presented ? presented : std::vector<std::string>{})
+            << c.visible << c.minimized << c.focused;
+    }
+}
+
+TEST_F(ShellTest, WindowActionsReachTheWindowAsTold) {
+    shell->createWindow(config::launcherWindowSettings());
+    auto& login = window("login");
+    for (const auto op : {Operation::WindowShow, Operation::WindowHide, Operation::WindowMinimize,
+                          Operation::WindowStartDragging})
+        EXPECT_TRUE(operate(op, "login").ok) << operations::nameOf(op);
+    EXPECT_EQ(login.actions, (std::vector<std::string>{"show again", "hide", "minimize", "drag"}));
+    login.pressHeld = false;
+    EXPECT_EQ(operate(Operation::WindowStartDragging, "login").error, "no mouse button is pressed on the window");
 }
 
 TEST_F(ShellTest, WebviewOperationsReachTheirWebviewByLabel) {
@@ -393,9 +536,9 @@ TEST_F(ShellTest, CloseRequestsAreTheSubscribedPagesToDecide) {
     EXPECT_TRUE(operate(Operation::WindowDestroy, "webview").ok);
     EXPECT_TRUE(window("webview").destroyed);
     EXPECT_TRUE(shell->windowLabels().empty());
-    // Close and destroy are the shell's: the native windows never got them as operations.
-    EXPECT_TRUE(window("webview").operations.empty());
-    EXPECT_TRUE(window("login").operations.empty());
+    // Close and destroy are the shell's: the native windows were only destroyed.
+    EXPECT_TRUE(window("webview").actions.empty());
+    EXPECT_TRUE(window("login").actions.empty());
 }
 
 TEST_F(ShellTest, AClosedWindowLeavesTheShellAndTakesItsPagesSubscriptionsWithIt) {
@@ -471,7 +614,7 @@ TEST_F(ShellTest, PageRequestsArePermittedBeforeTheyReachAWindow) {
     // The launcher's own page may minimise its window.
     const auto allowed = request({"login", "login"}, kFrontEndPage, "window.minimize", {{"label", "login"}});
     EXPECT_EQ(allowed["ok"], true);
-    EXPECT_EQ(window("login").operations, (std::vector<Operation>{Operation::WindowMinimize}));
+    EXPECT_EQ(window("login").actions, (std::vector<std::string>{"minimize"}));
 
     // The game page, and a remote page in the launcher, may not; nothing reaches a window.
     struct Case {
@@ -489,7 +632,7 @@ TEST_F(ShellTest, PageRequestsArePermittedBeforeTheyReachAWindow) {
         EXPECT_EQ(reply["error"], "Command window.close not allowed by ACL") << c.from.webviewLabel << " " << c.page;
     }
     EXPECT_FALSE(window("login").destroyed);
-    EXPECT_EQ(window("login").operations.size(), 1u);
+    EXPECT_EQ(window("login").actions.size(), 1u);
 
     // A page's subscriptions end when the page goes.
     ASSERT_EQ(listen("login", "window:resized", "login")["ok"], true);
@@ -529,8 +672,8 @@ TEST_F(ShellTest, ASecondLaunchFocusesOnlyWindowsThatExist) {
     shell->focusWindow("login", "token-1");
     shell->focusWindow("nowhere", "token-2");
     shell->focusWindow("webview_core", "token-3");
-    EXPECT_EQ(window("login").focusTokens, (std::vector<std::string>{"token-1"}));
-    EXPECT_TRUE(window("webview").focusTokens.empty());
+    EXPECT_EQ(window("login").actions, (std::vector<std::string>{"present token-1"}));
+    EXPECT_TRUE(window("webview").actions.empty());
     shell->completeLaunch("token-1");
     EXPECT_EQ(delegate->calls.back(), "complete token-1");
 }

@@ -126,7 +126,7 @@ void GtkPlatformDelegate::refitWindowsSoon() {
         this);
 }
 
-std::string systemTheme() {
+std::string GtkPlatformDelegate::systemTheme() const {
     gboolean dark = FALSE;
     g_object_get(gtk_settings_get_default(), "gtk-application-prefer-dark-theme", &dark, nullptr);
     return dark ? "dark" : "light";

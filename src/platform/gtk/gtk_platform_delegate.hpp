@@ -33,6 +33,7 @@ public:
                                                       shell::NativeWindow* openedFrom) override;
     void releaseWindow(std::unique_ptr<shell::NativeWindow> window) override;
     bool openWithDefaultHandler(const std::string& address, std::string& problem) override;
+    std::string systemTheme() const override;
     void completeLaunch(std::string_view activationToken) override;
     void runEventLoop() override;
     void quitEventLoop() override;
@@ -60,8 +61,5 @@ private:
     std::set<ShellWindow*> windows_;
     guint refitSource_ = 0;
 };
-
-// The desktop's theme, "dark" or "light", for windows that do not set their own.
-std::string systemTheme();
 
 }  // namespace hxqd::platform::gtk

@@ -7,7 +7,6 @@
 #include "platform/gtk/activation.hpp"
 #include "platform/gtk/crash_notice.hpp"
 #include "platform/gtk/gtk_platform_delegate.hpp"
-#include "permissions/permission_set.hpp"
 #include "platform/gtk/page_geometry_guard.hpp"
 #include "platform/gtk/windowing.hpp"
 #include "windowing/window_fit.hpp"
@@ -15,12 +14,8 @@
 namespace hxqd::platform::gtk {
 namespace {
 
-using bridge::OperationResult;
-
 int toPhysical(int logical, double scale) { return static_cast<int>(std::lround(logical * scale)); }
 int toLogical(int physical, double scale) { return static_cast<int>(std::lround(physical / scale)); }
-
-nlohmann::json sizeJson(bridge::Size size) { return {{"width", size.width}, {"height", size.height}}; }
 
 // A frame as window managers usually draw it (a title bar, thin borders), for a window that is not
 // on the screen yet when no frame has been measured; corrected once the window is shown.
@@ -215,7 +210,7 @@ double ShellWindow::displayScale() const {
 
 double ShellWindow::scaleFactor() const { return displayScale() * fit_.zoom; }
 
-bridge::Size ShellWindow::innerPhysicalSize() const {
+bridge::Size ShellWindow::innerSize() const {
     GtkAllocation allocation;
     gtk_widget_get_allocation(GTK_WIDGET(overlay_), &allocation);
     const double scale = displayScale();
@@ -225,10 +220,7 @@ bridge::Size ShellWindow::innerPhysicalSize() const {
 bool ShellWindow::isMinimized() const { return (state_ & GDK_WINDOW_STATE_ICONIFIED) != 0 || minimizedUnreported_; }
 bool ShellWindow::isMaximized() const { return (state_ & GDK_WINDOW_STATE_MAXIMIZED) != 0; }
 
-void ShellWindow::focusIfVisible(std::string_view activationToken) {
-    if (!gtk_widget_get_visible(GTK_WIDGET(window_)) || isMinimized() || gtk_window_is_active(window_)) return;
-    presentWithActivationToken(window_, activationToken);
-}
+void ShellWindow::present(std::string_view activationToken) { presentWithActivationToken(window_, activationToken); }
 
 void ShellWindow::requestClose() {
     if (!delegate_.events().closeRequested(label())) destroy();
@@ -245,93 +237,74 @@ bool ShellWindow::startDragging() {
     return true;
 }
 
-OperationResult ShellWindow::operation(operations::Operation op) {
-    using enum operations::Operation;
-    GtkWidget* widget = GTK_WIDGET(window_);
-    const auto done = [](nlohmann::json value = nullptr) { return OperationResult::success(std::move(value)); };
+void ShellWindow::showAgain() { gtk_widget_show_all(GTK_WIDGET(window_)); }
 
-    switch (op) {
-        case WindowSetFocus:
-            focusIfVisible({});  // the one focus rule: a hidden or minimized window is left as it is
-            return done();
-        case WindowShow:
-            gtk_widget_show_all(widget);
-            return done();
-        case WindowHide:
-            // Shown again, it is a new window for the compositor: its content goes back in first,
-            // and the hide then hides the webviews' pages.
-            setMinimizedUnreported(false);
-            gtk_widget_hide(widget);
-            return done();
-        case WindowMinimize:
-            gtk_window_iconify(window_);
-            // GDK learns that a window was minimised on X11, never on Wayland.
-            if (isOnWayland(window_)) setMinimizedUnreported(true);
-            return done();
-        // Maximizing applies to resizable windows only: the fixed-size game windows keep their size.
-        case WindowMaximize:
-        case WindowUnmaximize:
-        case WindowToggleMaximize:
-            if (settings_.resizable) {
-                const bool maximize = op == WindowMaximize || (op == WindowToggleMaximize && !isMaximized());
-                maximize ? gtk_window_maximize(window_) : gtk_window_unmaximize(window_);
-            }
-            return done();
-        case WindowStartDragging:
-            if (!startDragging()) return OperationResult::failure("no mouse button is pressed on the window");
-            return done();
-        case WindowIsVisible:
-            return done(static_cast<bool>(gtk_widget_get_visible(widget)));
-        case WindowIsMinimized:
-            return done(isMinimized());
-        case WindowIsMaximized:
-            return done(isMaximized());
-        case WindowIsFullscreen:
-            return done((state_ & GDK_WINDOW_STATE_FULLSCREEN) != 0);
-        case WindowIsFocused:
-            return done(static_cast<bool>(gtk_window_is_active(window_)));
-        case WindowIsDecorated:
-            return done(static_cast<bool>(gtk_window_get_decorated(window_)));
-        case WindowIsResizable:
-            return done(static_cast<bool>(gtk_window_get_resizable(window_)));
-        case WindowIsMaximizable:
-            return done(settings_.resizable);
-        case WindowIsMinimizable:
-            return done(true);
-        case WindowIsClosable:
-            return done(static_cast<bool>(gtk_window_get_deletable(window_)));
-        case WindowIsEnabled:
-            return done(static_cast<bool>(gtk_widget_get_sensitive(widget)));
-        case WindowIsAlwaysOnTop:
-            return done(settings_.alwaysOnTop);
-        case WindowTitle: {
-            const char* title = gtk_window_get_title(window_);
-            return done(title ? title : "");
-        }
-        case WindowTheme:
-            return done(settings_.theme.value_or(systemTheme()));
-        case WindowScaleFactor:
-            return done(scaleFactor());
-        case WindowInnerSize:
-            return done(sizeJson(innerPhysicalSize()));
-        case WindowOuterSize:
-        case WindowOuterPosition:
-        case WindowInnerPosition: {
-            GdkWindow* gdkWindow = gtk_widget_get_window(widget);
-            if (gdkWindow == nullptr) return OperationResult::failure("the window is not on screen");
-            const double scale = displayScale();
-            GdkRectangle frame;
-            gdk_window_get_frame_extents(gdkWindow, &frame);
-            if (op == WindowOuterSize)
-                return done(sizeJson({toPhysical(frame.width, scale), toPhysical(frame.height, scale)}));
-            int x = frame.x, y = frame.y;
-            if (op == WindowInnerPosition) gdk_window_get_origin(gdkWindow, &x, &y);
-            return done({{"x", toPhysical(x, scale)}, {"y", toPhysical(y, scale)}});
-        }
-        default:
-            break;
-    }
-    return OperationResult::failure(permissions::commandNotFound(operations::nameOf(op)));
+void ShellWindow::hide() {
+    // Shown again, it is a new window for the compositor: its content goes back in first, and the
+    // hide then hides the webviews' pages.
+    setMinimizedUnreported(false);
+    gtk_widget_hide(GTK_WIDGET(window_));
+}
+
+void ShellWindow::minimize() {
+    gtk_window_iconify(window_);
+    // GDK learns that a window was minimised on X11, never on Wayland.
+    if (isOnWayland(window_)) setMinimizedUnreported(true);
+}
+
+void ShellWindow::setMaximized(bool maximized) {
+    maximized ? gtk_window_maximize(window_) : gtk_window_unmaximize(window_);
+}
+
+shell::WindowState ShellWindow::state() const {
+    GtkWidget* widget = GTK_WIDGET(window_);
+    return {
+        .visible = static_cast<bool>(gtk_widget_get_visible(widget)),
+        .minimized = isMinimized(),
+        .maximized = isMaximized(),
+        .fullscreen = (state_ & GDK_WINDOW_STATE_FULLSCREEN) != 0,
+        .focused = static_cast<bool>(gtk_window_is_active(window_)),
+        .decorated = static_cast<bool>(gtk_window_get_decorated(window_)),
+        .resizable = static_cast<bool>(gtk_window_get_resizable(window_)),
+        .closable = static_cast<bool>(gtk_window_get_deletable(window_)),
+        .enabled = static_cast<bool>(gtk_widget_get_sensitive(widget)),
+    };
+}
+
+std::string ShellWindow::title() const {
+    const char* title = gtk_window_get_title(window_);
+    return title ? title : "";
+}
+
+std::optional<GdkRectangle> ShellWindow::outerFrame() const {
+    GdkWindow* surface = gtk_widget_get_window(GTK_WIDGET(window_));
+    if (surface == nullptr) return std::nullopt;
+    GdkRectangle frame;
+    gdk_window_get_frame_extents(surface, &frame);
+    return frame;
+}
+
+std::optional<bridge::Size> ShellWindow::outerSize() const {
+    const auto frame = outerFrame();
+    if (!frame) return std::nullopt;
+    const double scale = displayScale();
+    return bridge::Size{toPhysical(frame->width, scale), toPhysical(frame->height, scale)};
+}
+
+std::optional<shell::ScreenPoint> ShellWindow::outerPosition() const {
+    const auto frame = outerFrame();
+    if (!frame) return std::nullopt;
+    const double scale = displayScale();
+    return shell::ScreenPoint{toPhysical(frame->x, scale), toPhysical(frame->y, scale)};
+}
+
+std::optional<shell::ScreenPoint> ShellWindow::innerPosition() const {
+    GdkWindow* surface = gtk_widget_get_window(GTK_WIDGET(window_));
+    if (surface == nullptr) return std::nullopt;
+    int x = 0, y = 0;
+    gdk_window_get_origin(surface, &x, &y);
+    const double scale = displayScale();
+    return shell::ScreenPoint{toPhysical(x, scale), toPhysical(y, scale)};
 }
 
 gboolean ShellWindow::onDeleteEvent(GtkWidget*, GdkEvent*, ShellWindow* self) {
@@ -342,7 +315,7 @@ gboolean ShellWindow::onDeleteEvent(GtkWidget*, GdkEvent*, ShellWindow* self) {
 
 void ShellWindow::onSizeAllocate(GtkWidget*, GdkRectangle*, ShellWindow* self) {
     self->scheduleCoverCheck();
-    const auto size = self->innerPhysicalSize();
+    const auto size = self->innerSize();
     if (self->lastReportedSize_ && self->lastReportedSize_->width == size.width &&
         self->lastReportedSize_->height == size.height) {
         return;

@@ -1,7 +1,8 @@
 #pragma once
 // One labelled top-level window: a GtkWindow holding an overlay with the window's own webview and
 // any child webviews (each given exactly its box). It applies WindowSettings,
-// answers the window operations pages ask for, and reports close requests and size changes.
+// carries out what the shell tells it, reports how it stands, and reports close requests and size
+// changes.
 // A fixed-size window that does not fit its monitor's usable area is shrunk to fit, with every
 // webview in it zoomed by the same factor, so that its pages keep their designed CSS size.
 
@@ -48,8 +49,12 @@ public:
     // which gets the system frame, an opaque background and the page's origin as its title, so
     // that the player can see, move and close the window and knows which site it shows.
     void showFrontEndPage(bool frontEndPage) override;
-    // Focus rule: only a visible, not minimized window that is not already active is focused.
-    void focusIfVisible(std::string_view activationToken) override;
+    void showAgain() override;
+    void hide() override;
+    void minimize() override;
+    void setMaximized(bool maximized) override;
+    void present(std::string_view activationToken) override;
+    bool startDragging() override;
     // The window's own page keeps crashing: the window gets its system frame and shows a native
     // notice over its pages, whose close button makes the same close request as the title bar.
     void showCrashNotice(std::string_view productName) override;
@@ -57,11 +62,14 @@ public:
     void requestClose();
     void destroy() override;
 
-    bridge::OperationResult operation(operations::Operation op) override;
-
-    // Device pixels per CSS pixel of the window's pages: the display's scale times the zoom.
-    double scaleFactor() const;
-    bridge::Size innerPhysicalSize() const;
+    shell::WindowState state() const override;
+    std::string title() const override;
+    // The display's scale times the window's zoom.
+    double scaleFactor() const override;
+    bridge::Size innerSize() const override;
+    std::optional<bridge::Size> outerSize() const override;
+    std::optional<shell::ScreenPoint> outerPosition() const override;
+    std::optional<shell::ScreenPoint> innerPosition() const override;
     // The monitors or their usable areas changed: the window is fitted to the monitor it is on
     // (the nearest remaining one) again and brought wholly onto its usable area.
     void refit();
@@ -96,7 +104,8 @@ private:
     // Gives each child webview exactly its box, scaled by the window's zoom.
     static gboolean onChildPosition(GtkOverlay*, GtkWidget* widget, GdkRectangle* allocation, ShellWindow* self);
 
-    bool startDragging();
+    // The frame's rectangle in logical pixels; nothing while the window is not on the screen.
+    std::optional<GdkRectangle> outerFrame() const;
     bool isMinimized() const;
     void setMinimizedUnreported(bool minimized);
     static void onChildPlaced(GtkWidget*, GdkRectangle*, ShellWindow* self);
