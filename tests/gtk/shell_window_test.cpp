@@ -46,7 +46,7 @@ TEST_F(ShellWindowTest, LauncherIsMadeAsConfigured) {
     EXPECT_FALSE(gtk_window_get_decorated(window));
     EXPECT_FALSE(gtk_window_get_resizable(window));
     EXPECT_STREQ(gtk_window_get_title(window), std::string(settings::kProductName).c_str());
-    const auto size = launcher.innerPhysicalSize();
+    const auto size = launcher.innerSize();
     EXPECT_EQ(size.width, 900);
     EXPECT_EQ(size.height, 700);
     // A transparent window gets the screen's RGBA visual where there is one.
