@@ -7,9 +7,6 @@
 namespace hxqd::platform::gtk {
 namespace {
 
-// A click's navigation, and the redirects that follow it, arrive well within this.
-constexpr gint64 kGestureWindow = 10 * G_USEC_PER_SEC;
-
 bool startsWithNoCase(std::string_view text, std::string_view prefix) {
     return text.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), text.begin(), [](char a, char b) {
                return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
@@ -31,24 +28,6 @@ void onDownloadStarted(WebKitWebContext*, WebKitDownload* download, RefusalHook*
 }
 
 }  // namespace
-
-void GestureNavigations::navigation(WebKitNavigationAction* action) {
-    const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
-    if (uri == nullptr) return;
-    const gint64 now = g_get_monotonic_time();
-    if (webkit_navigation_action_is_user_gesture(action)) {
-        lastAddress_ = uri;
-        lastTime_ = now;
-        redirectedTo_.clear();
-    } else if (webkit_navigation_action_is_redirect(action) && lastTime_ != 0 && now - lastTime_ < kGestureWindow) {
-        redirectedTo_ = uri;
-    }
-}
-
-bool GestureNavigations::startedByGesture(const std::string& address) const {
-    if (lastTime_ == 0 || g_get_monotonic_time() - lastTime_ >= kGestureWindow) return false;
-    return address == lastAddress_ || (!redirectedTo_.empty() && address == redirectedTo_);
-}
 
 bool isDownloadResponse(WebKitResponsePolicyDecision* decision) {
     if (!webkit_response_policy_decision_is_mime_type_supported(decision)) return true;

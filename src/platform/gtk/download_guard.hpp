@@ -6,24 +6,9 @@
 
 #include <string>
 
-#include <glib.h>
 #include <webkit2/webkit2.h>
 
 namespace hxqd::platform::gtk {
-
-// Remembers the addresses a webview's page navigated to on a user gesture (and where those
-// navigations were redirected), so that a download they lead to can be told from one a page
-// started by itself.
-class GestureNavigations {
-public:
-    void navigation(WebKitNavigationAction* action);
-    bool startedByGesture(const std::string& address) const;
-
-private:
-    std::string lastAddress_;
-    gint64 lastTime_ = 0;  // monotonic, microseconds; 0 when none
-    std::string redirectedTo_;
-};
 
 // True when a response would be saved rather than shown (an attachment, a type the webview cannot
 // show); the caller refuses it.

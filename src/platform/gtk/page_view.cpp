@@ -161,7 +161,7 @@ bool PageView::navigateAtPageRequest(const std::string& address) {
 
 bool PageView::openDownloadInBrowser(const std::string& address) {
     // Only the game page's own links, clicked by the player, and only to web addresses.
-    if (kind_ != PageKind::Child || !gestures_.startedByGesture(address)) return false;
+    if (kind_ != PageKind::Child || !gestures_.startedByGesture(address, g_get_monotonic_time())) return false;
     if (!g_str_has_prefix(address.c_str(), "http://") && !g_str_has_prefix(address.c_str(), "https://")) return false;
     std::string problem;  // the page is not told: the player sees the browser open, or not
     openInDefaultHandler(address, problem);
@@ -256,7 +256,10 @@ gboolean PageView::onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision
 }
 
 bool PageView::decideNavigation(WebKitNavigationAction* action) {
-    gestures_.navigation(action);
+    if (const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action))) {
+        gestures_.navigation(uri, webkit_navigation_action_is_user_gesture(action),
+                             webkit_navigation_action_is_redirect(action), g_get_monotonic_time());
+    }
     const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
     // A child webview shows remote pages only: the front end there, in any of its frames, would
     // be a front-end page in the game page's hands.
@@ -355,15 +358,12 @@ void PageView::onLoadChanged(WebKitWebView*, WebKitLoadEvent event, PageView* se
 void PageView::onWebProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason reason, PageView* self) {
     // A crashed page would leave its window empty (and a transparent one invisible): load it
     // again, but not over and over when it keeps crashing; then the window says so instead.
-    constexpr gint64 kMinimumInterval = 10 * G_USEC_PER_SEC;
     self->delegate_.events().pageGone(self->label_);
     if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API) return;
-    const gint64 now = g_get_monotonic_time();
-    if (self->lastRecovery_ != 0 && now - self->lastRecovery_ < kMinimumInterval) {
+    if (!self->crashRecovery_.mayReload(g_get_monotonic_time())) {
         self->delegate_.events().pageCannotRecover(self->label_);
         return;
     }
-    self->lastRecovery_ = now;
     // Load the last address the navigation rules let through rather than "reload" (a page that
     // died before its first load committed has nothing to reload) or the view's current address
     // (which the page may have rewritten itself).

@@ -13,6 +13,7 @@
 #include "common/recent_event_limit.hpp"
 #include "config/navigation_policy.hpp"
 #include "platform/gtk/download_guard.hpp"
+#include "shell/page_rules.hpp"
 #include "shell/platform_delegate.hpp"
 
 namespace hxqd::platform::gtk {
@@ -90,7 +91,7 @@ private:
     std::string windowLabel_;
     std::string label_;
     bool devtools_;
-    gint64 lastRecovery_ = 0;  // monotonic time of the last reload after a crash, in microseconds
+    shell::CrashRecovery crashRecovery_;
     // What a crash reloads: the shell's last load, or the last page committed since.
     std::string recoveryAddress_;
     // Only the webview a window is created with is held to its window's navigation rules.
@@ -98,14 +99,14 @@ private:
     // The page last committed in the view is not one of the front end's: frames of other origins
     // may load inside it.
     bool showsRemotePage_ = false;
-    GestureNavigations gestures_;
+    shell::GestureNavigations gestures_;
     WebKitUserContentManager* contentManager_ = nullptr;
     WebKitWebView* view_ = nullptr;   // owned by its container once added; we hold a reference
     std::unique_ptr<GamePage> game_;  // a child webview plays the game page
     std::function<void(GtkWidget* old)> viewReplaced_;
     guint contextMove_ = 0;  // the idle source of a pending move to the other context
     // A page whose responses keep changing kind moves a few times, then stays.
-    common::RecentEventLimit contextMoves_{4, 30 * G_USEC_PER_SEC};
+    common::RecentEventLimit contextMoves_ = shell::gameContextMoveLimit();
 };
 
 }  // namespace hxqd::platform::gtk

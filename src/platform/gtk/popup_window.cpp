@@ -1,7 +1,5 @@
 #include "platform/gtk/popup_window.hpp"
 
-#include <algorithm>
-
 #include "config/address_title.hpp"
 #include "config/front_end_origin.hpp"
 #include "config/navigation_policy.hpp"
@@ -9,12 +7,11 @@
 #include "platform/gtk/game_threads.hpp"
 #include "platform/gtk/page_geometry_guard.hpp"
 #include "platform/gtk/remote_page_limits.hpp"
+#include "platform/gtk/windowing.hpp"
+#include "shell/page_rules.hpp"
 
 namespace hxqd::platform::gtk {
 namespace {
-
-constexpr int kDefaultWidth = 800;
-constexpr int kDefaultHeight = 600;
 
 int openPopups = 0;
 
@@ -72,15 +69,14 @@ GtkWidget* onCreate(WebKitWebView* view, WebKitNavigationAction* action, gpointe
     return openPopup(view, action, false);
 }
 
-GdkRectangle workAreaFor(GtkWidget* opener) {
+windowing::Rect workAreaFor(GtkWidget* opener) {
     GdkDisplay* display = gdk_display_get_default();
     GdkWindow* window = opener ? gtk_widget_get_window(gtk_widget_get_toplevel(opener)) : nullptr;
     GdkMonitor* monitor = window ? gdk_display_get_monitor_at_window(display, window) : nullptr;
     if (monitor == nullptr) monitor = gdk_display_get_primary_monitor(display);
     if (monitor == nullptr) monitor = gdk_display_get_monitor(display, 0);
-    GdkRectangle area{0, 0, kDefaultWidth, kDefaultHeight};
-    if (monitor != nullptr) gdk_monitor_get_workarea(monitor, &area);
-    return area;
+    if (monitor == nullptr) return {0, 0, shell::kDefaultPopupSize.width, shell::kDefaultPopupSize.height};
+    return workAreaOf(monitor);
 }
 
 // The pop-up's title is its page's origin, so the player always sees which site a window shows.
@@ -95,8 +91,8 @@ void onReadyToShow(WebKitWebView* view, GtkWidget* opener) {
     GdkRectangle requested{0, 0, 0, 0};
     webkit_window_properties_get_geometry(webkit_web_view_get_window_properties(view), &requested);
     const bool placed = requested.width > 0 && requested.height > 0 && (requested.x != 0 || requested.y != 0);
-    const GdkRectangle area = workAreaFor(opener);
-    const GdkRectangle geometry = clampToWorkArea(requested, area, kDefaultWidth, kDefaultHeight);
+    const windowing::Rect geometry =
+        shell::popupGeometry({requested.x, requested.y, requested.width, requested.height}, workAreaFor(opener));
 
     GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     keepPagesFromMovingWindow(GTK_WINDOW(window));
@@ -120,24 +116,17 @@ void onClose(WebKitWebView* view, gpointer) {
 
 }  // namespace
 
-GdkRectangle clampToWorkArea(GdkRectangle requested, GdkRectangle workArea, int defaultWidth, int defaultHeight) {
-    GdkRectangle result = requested;
-    result.width = std::min(requested.width > 0 ? requested.width : defaultWidth, workArea.width);
-    result.height = std::min(requested.height > 0 ? requested.height : defaultHeight, workArea.height);
-    result.x = std::clamp(requested.x, workArea.x, workArea.x + workArea.width - result.width);
-    result.y = std::clamp(requested.y, workArea.y, workArea.y + workArea.height - result.height);
-    return result;
-}
-
 GtkWidget* openPopup(WebKitWebView* opener, WebKitNavigationAction* action, bool trustedOpener) {
-    if (openPopups >= kMaxOpenPopups) return nullptr;
     const char* uri = action ? webkit_uri_request_get_uri(webkit_navigation_action_get_request(action)) : nullptr;
-    if (uri != nullptr && config::hasUserInfo(uri)) return nullptr;
-    if (!trustedOpener) {
-        if (action == nullptr || !webkit_navigation_action_is_user_gesture(action) || gestureSpent(opener))
-            return nullptr;
-        spendGesture(opener);
-    }
+    const shell::PopupRequest request{
+        .openPopups = openPopups,
+        .fromFrontEnd = trustedOpener,
+        .userGesture = action != nullptr && webkit_navigation_action_is_user_gesture(action),
+        .gestureSpent = gestureSpent(opener),
+        .addressHasUserInfo = uri != nullptr && config::hasUserInfo(uri),
+    };
+    if (!shell::popupMayOpen(request)) return nullptr;
+    if (!trustedOpener) spendGesture(opener);
     auto* view =
         WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", opener, "is-controlled-by-automation",
                                      webkit_web_view_is_controlled_by_automation(opener), nullptr));
