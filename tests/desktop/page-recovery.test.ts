@@ -5,7 +5,8 @@ import { execFile } from 'node:child_process';
 import { promisify } from 'node:util';
 import { afterAll, beforeAll, expect, test } from 'vitest';
 import { loadSettings } from '../../tools/settings.ts';
-import { webProcessesOf } from '../support/processes.ts';
+import { FRAME_TOP_EDGE, screenPixel } from '../support/launcherOnScreen.ts';
+import { threadNamesOf, webProcessesOf } from '../support/processes.ts';
 import { sleep, waitFor } from '../support/wait.ts';
 import { clickAt, clientGeometry, requireDisplay, type Geometry } from '../support/x11.ts';
 import { exitWithin, InstanceScope, screenshot, waitForShellWindow, type ShellProcess } from './support/shell.ts';
@@ -26,9 +27,23 @@ afterAll(async () => {
   await scope?.dispose();
 });
 
+/** Waits until the launcher's page has drawn its frame's gold band: the page is loaded and in use. */
+async function launcherDrawn(launcher: ShellProcess): Promise<void> {
+  const client = await clientGeometry(await waitForShellWindow(launcher, productName));
+  await waitFor(
+    'the launcher page drawn',
+    async () => {
+      // Gold, not the near-white page the band is drawn over.
+      const [r, g, b] = await screenPixel(client.x + FRAME_TOP_EDGE.x, client.y + FRAME_TOP_EDGE.y);
+      return r > 150 && r - b > 50 && g > b;
+    },
+    { timeoutMs: 30_000, intervalMs: 100 },
+  );
+}
+
 test('the launcher page comes back once after its web process is killed, not again within seconds', async () => {
-  // The case checked is a page in use: the launcher's first load is given time to finish.
-  await sleep(3000);
+  // The case checked is a page in use: the launcher's first load has finished.
+  await launcherDrawn(shell);
   const [first] = await waitFor('the launcher web process', () => webProcessesOf(shell.pid)[0] !== undefined && webProcessesOf(shell.pid));
   process.kill(first, 'SIGKILL');
   const [second] = await waitFor('a new web process for the launcher', () => {
@@ -37,7 +52,7 @@ test('the launcher page comes back once after its web process is killed, not aga
   });
 
   process.kill(second, 'SIGKILL');
-  await sleep(2000);
+  await sleep(2000); // checks that no third web process comes
   expect(webProcessesOf(shell.pid).filter((pid) => pid !== first && pid !== second)).toEqual([]);
   expect(shell.child.exitCode).toBeNull();
 });
@@ -63,17 +78,19 @@ async function colourIn(area: Geometry, colour: string): Promise<{ box: Geometry
   return { box: { x: area.x + x, y: area.y + y, width, height }, share: Number(match[1]) };
 }
 
-/** Kills the page's web process, waits for the one that replaces it and kills that too. */
-async function crashTwice(shellPid: number): Promise<void> {
-  const [first] = await waitFor('the page\'s web process', () => webProcessesOf(shellPid)[0] !== undefined && webProcessesOf(shellPid));
+/** Kills the launcher page's web process, waits for the page to come back in a new one and kills that too. */
+async function crashTwice(launcher: ShellProcess): Promise<void> {
+  const [first] = await waitFor('the page\'s web process', () => webProcessesOf(launcher.pid)[0] !== undefined && webProcessesOf(launcher.pid));
   process.kill(first, 'SIGKILL');
   const [second] = await waitFor('a new web process for the page', () => {
-    const now = webProcessesOf(shellPid).filter((pid) => pid !== first);
+    const now = webProcessesOf(launcher.pid).filter((pid) => pid !== first);
     return now.length > 0 && now;
   });
   // The page crashes again once it is back (a process killed while it starts takes WebKit's
-  // program side down with it).
-  await sleep(2000);
+  // program side down with it). The window keeps showing the dead page's last picture until the new
+  // page paints, so the new process itself tells: once the page's scripts run, its JavaScript heap
+  // has its helper threads.
+  await waitFor('the page\'s scripts to run in the new web process', () => threadNamesOf(second).includes('HeapHelper'), { timeoutMs: 30_000 });
   process.kill(second, 'SIGKILL');
 }
 
@@ -81,9 +98,8 @@ test('a launcher whose page dies twice within seconds shows a notice the player 
   const own = await InstanceScope.create();
   try {
     const launcher = own.startShell();
-    await waitForShellWindow(launcher, productName);
-    await sleep(3000);
-    await crashTwice(launcher.pid);
+    await launcherDrawn(launcher);
+    await crashTwice(launcher);
 
     // The transparent, frameless launcher is seen again: an opaque notice fills it, with a button.
     const notice = await waitFor('the crash notice in the launcher', async () => {

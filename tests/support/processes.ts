@@ -22,3 +22,12 @@ export function webProcessesOf(root: number): number[] {
   };
   return [...names].filter(([pid, name]) => name.startsWith('WebKitWebProces') && below(pid)).map(([pid]) => pid);
 }
+
+/** The names of a process's threads (as the kernel keeps them: at most 15 characters); none once it has ended. */
+export function threadNamesOf(pid: number): string[] {
+  try {
+    return readdirSync(`/proc/${pid}/task`).map((task) => readFileSync(`/proc/${pid}/task/${task}/comm`, 'utf8').trim());
+  } catch {
+    return [];
+  }
+}
