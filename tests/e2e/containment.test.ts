@@ -2,7 +2,7 @@
 // a pop-up cannot move the launcher; the game page opens windows only on the player's click, inside
 // the screen, and saves no files; the profile is the player's alone, and never kept where another
 // local user could read or plant it; and the programs the shell starts get the player's file mask.
-import { chmodSync, chownSync, existsSync, lchownSync, lstatSync, mkdirSync, mkdtempSync, readdirSync, rmSync, symlinkSync, writeFileSync } from 'node:fs';
+import { chmodSync, chownSync, existsSync, lchownSync, lstatSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, symlinkSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { expect, test } from 'vitest';
@@ -39,6 +39,14 @@ function filesNamed(root: string, name: string): string[] {
   return modesUnder(root)
     .filter((entry) => entry.path.endsWith(`/${name}`))
     .map((entry) => entry.path);
+}
+
+/** Waits until a local storage file under `root` holds `key` (SQLite keeps text as UTF-8 or UTF-16). */
+async function storedOnDisk(root: string, key: string): Promise<void> {
+  const forms = [Buffer.from(key, 'utf8'), Buffer.from(key, 'utf16le')];
+  await waitFor(`${key} in a local storage file under ${root}`, () =>
+    modesUnder(root).some((entry) => !entry.folder && entry.path.includes('localstorage') && forms.some((form) => readFileSync(entry.path).includes(form))),
+  );
 }
 
 async function openGame(player: Player, username: string): Promise<void> {
@@ -97,7 +105,7 @@ journey('a pop-up cannot move the launcher: opener assignments are refused and t
     evil,
   );
   expect(outcome[2]).toBe('document refused');
-  await sleep(1500);  // what a refused navigation would have done by now
+  await sleep(1500);  // checks that the refused navigations do not happen after all
 
   step('the launcher still shows its own page');
   await player.usePage(LAUNCHER_LABEL);
@@ -127,7 +135,7 @@ journey('a hostile game page: no window without a click, a clicked one inside th
     origin,
   );
   expect(refused).toBe(true);
-  await sleep(1000);
+  await sleep(1000); // checks that no window comes after all
   await player.waitForWindowSizes([[1440, 700]]);
 
   step('an oversized, off-screen pop-up on a click');
@@ -155,15 +163,17 @@ journey('a hostile game page: no window without a click, a clicked one inside th
      document.body.prepend(b);`,
   );
   for (let i = 0; i < 5; i += 1) await player.click({ css: '#hostile-many' });
-  await sleep(1500);
-  expect((await player.windows()).filter((w) => w.client.width !== 1440)).toHaveLength(MAX_OPEN_POPUPS);
+  const popups = async () => (await player.windows()).filter((w) => w.client.width !== 1440);
+  await waitFor(`${MAX_OPEN_POPUPS} pop-ups`, async () => (await popups()).length >= MAX_OPEN_POPUPS);
+  await sleep(1000); // checks that no more come
+  expect(await popups()).toHaveLength(MAX_OPEN_POPUPS);
 
   step('a download the page starts by itself, then one the player clicks');
   await player.usePageWhere('the stand-in game page', (page) => isGamePage(sim, page.url));
   const downloadUrl = `${origin}${CLIENT_DOWNLOAD_PATH}`;
   await player.session.execute(`location.href = arguments[0];`, downloadUrl);
   await waitFor('the download request', async () => (await sim.requests({ host: 'web', path: CLIENT_DOWNLOAD_PATH })).length === 1);
-  await sleep(1000);
+  await sleep(1000); // checks that the system browser is not asked to open it
   expect(profile.openedInBrowser()).toEqual([]);
   await player.session.execute(
     `var a = document.createElement('a'); a.id = 'client-download'; a.href = arguments[0]; a.textContent = 'download the client';
@@ -172,7 +182,7 @@ journey('a hostile game page: no window without a click, a clicked one inside th
   );
   await player.click({ css: '#client-download' });
   await waitFor('the clicked download to open in the system browser', async () => profile.openedInBrowser().includes(downloadUrl));
-  await sleep(1000);
+  await sleep(1000); // checks that it is opened once only
 
   expect(profile.openedInBrowser()).toEqual([downloadUrl]);
   expect(filesNamed(profile.root, CLIENT_DOWNLOAD_NAME)).toEqual([]);
@@ -192,7 +202,7 @@ journey('the profile is the player\'s alone: folders 0700, files 0600, a loose o
   await player.waitForWindowSizes([[1440, 700]], { timeoutMs: 20_000 });
   await player.usePage(GAME_LABEL);
   await waitFor('the session to be stored', async () => Object.keys(await player.localStorage()).length > 0);
-  await sleep(2000);  // local storage reaches the disk shortly after it is written
+  await storedOnDisk(data, 'local_sessionid');
 
   const entries = [...modesUnder(data), ...modesUnder(join(profile.env.XDG_CACHE_HOME, IDENTIFIER))];
   expect(entries.some((entry) => !entry.folder && entry.path.includes('localstorage'))).toBe(true);
@@ -217,7 +227,7 @@ journey('a link opens the player\'s browser with the player\'s file mask, and th
   await player.waitForWindowSizes([[1440, 700]], { timeoutMs: 20_000 });
   await player.usePage(GAME_LABEL);
   await waitFor('the session to be stored', async () => Object.keys(await player.localStorage()).length > 0);
-  await sleep(2000);  // local storage reaches the disk shortly after it is written
+  await storedOnDisk(join(profile.dataHome, IDENTIFIER), 'local_sessionid');
 
   const entries = [...modesUnder(join(profile.dataHome, IDENTIFIER)), ...modesUnder(join(profile.env.XDG_CACHE_HOME, IDENTIFIER))];
   expect(entries.some((entry) => !entry.folder && entry.path.includes('localstorage'))).toBe(true);
@@ -265,7 +275,7 @@ for (const foreign of foreignProfiles) {
       await player.waitForWindowSizes([[1440, 700]], { timeoutMs: 20_000 });
       await player.usePage(GAME_LABEL);
       await waitFor('the session to be kept', async () => Object.keys(await player.localStorage()).length > 0);
-      await sleep(2000);  // what local storage and cookies would have written by now
+      await sleep(2000);  // checks that local storage and cookies write nothing there meanwhile
       step('end the program');
       await player.run.stop();
 
