@@ -36,18 +36,18 @@ journey('a portal page that rewrites its own address cannot pick the launcher\'s
     const titles = await Promise.all((await windowsOfProcess(player.pid)).map((id) => windowTitle(id)));
     return titles.filter((title) => title.startsWith('http'));
   };
-  await sleep(1500);  // the page's first tries to leave, refused
+  const tries = { host: 'ad', method: 'GET', path: HIJACK_PATH };
+  await received(sim, tries, 2);  // the page's first tries to leave, refused
   expect(await launcherShows()).toEqual([new URL(sim.urls.portal).origin]);
 
   step('the launcher\'s web process dies');
   const processes = webProcessesOf(player.pid);
   expect(processes.length, 'web processes of the program').toBeGreaterThan(0);
   for (const pid of processes) process.kill(pid, 'SIGKILL');
-  await received(sim, { host: 'portal', method: 'GET', path: '/lcuser/login.html' }, 2, 30_000);
+  const logins = await received(sim, { host: 'portal', method: 'GET', path: '/lcuser/login.html' }, 2, 30_000);
 
   step('the page is back and tries again');
-  await sleep(4000);
-  const logins = await sim.requests({ host: 'portal', method: 'GET', path: '/lcuser/login.html' });
+  await received(sim, { ...tries, since: logins[1].seq }, 2);
   // The shell loaded again the address it had let through, with the way back the launcher asked for.
   const returns = logins.map((r) => new URLSearchParams(r.rawQuery).get('redirect_url'));
   expect(returns[1]).toBe(returns[0]);
@@ -79,7 +79,7 @@ journey('the game page stays off the front end: neither its own webview nor a fr
 
   j.step('the game page sends its own webview to the front end');
   await player.session.execute('location.href = arguments[0]; return null;', FRONT_END_PAGE);
-  await sleep(2500);
+  await sleep(2500); // checks that the refused navigation does not happen after all
   const pages = await player.pages();
   // The game page is where it was; the only page with the bridge is the game window's own.
   expect(pages.some((page) => isGamePage(j.sim, page.url)), 'the game page still shown').toBe(true);

@@ -6,6 +6,7 @@ import { expect } from 'vitest';
 import { isGamePage } from '../support/game.ts';
 import { journey, useSimulator } from '../support/journey.ts';
 import { signIn } from '../support/launcher.ts';
+import { received } from '../support/platform.ts';
 import type { Player } from '../support/player.ts';
 import type { Simulator } from '../../tools/platform-sim/client.ts';
 import { sleep, waitFor } from '../support/wait.ts';
@@ -14,7 +15,10 @@ import * as x from '../support/x11.ts';
 useSimulator();
 
 const GAME_WINDOW_WIDTH = 1440;
-/** What a refused navigation or a page's window request would have done by now. */
+/**
+ * How long a check that something does not happen waits: what a refused navigation or a page's
+ * window request would have done by now (neither leaves anything to wait for).
+ */
 const SETTLE_MS = 1500;
 
 async function openGame(player: Player, sim: Simulator, username: string): Promise<string> {
@@ -47,7 +51,7 @@ async function expectWindowToStayPut(player: Player, id: x.WindowId): Promise<vo
     before.x + 37,
     before.y + 23,
   );
-  await sleep(SETTLE_MS);
+  await sleep(SETTLE_MS); // checks that the window does not move or change size meanwhile
   expect(await x.frameGeometry(id)).toEqual(before);
 }
 
@@ -70,16 +74,17 @@ journey('a pop-up is titled by the site it shows, and may not go to an address w
   step('the pop-up sends itself to an address with user information');
   await player.usePageWhere('the pop-up page', (page) => page.url.startsWith(`${origin}/gamevip`));
   await player.session.execute('location.href = arguments[0];', spoofing);
-  await sleep(SETTLE_MS);
+  await sleep(SETTLE_MS); // checks that the refused navigation does not happen after all
   expect(await player.session.execute<string>('return location.href')).toBe(`${origin}/gamevip?graph.qq.com/oauth2.0`);
   expect(await x.windowTitle(popup.id)).toBe(origin);
   expect(await sim.requests({ host: 'web', path: '/gamegift' })).toEqual([]);
 
   step('the game page opens an address with user information on a click');
   await player.usePageWhere('the stand-in game page', (page) => isGamePage(sim, page.url));
-  await addButton(player, 'open-spoof', `window.open(${JSON.stringify(spoofing)}, 'spoof', 'width=500,height=400')`);
+  await addButton(player, 'open-spoof', `window.__opened = window.open(${JSON.stringify(spoofing)}, 'spoof', 'width=500,height=400') !== null`);
   await player.click({ css: '#open-spoof' });
-  await sleep(SETTLE_MS);
+  // Refused at once: the page gets no window, so none can come later.
+  expect(await player.session.execute<boolean>('return window.__opened')).toBe(false);
   const titles = await Promise.all((await popups(player)).map((w) => x.windowTitle(w.id)));
   expect(titles).toEqual([origin]);
   expect(await sim.requests({ host: 'web', path: '/gamegift' })).toEqual([]);
@@ -132,7 +137,7 @@ journey('the portal in the launcher shows a frame of another site, never the fro
   await player.session.execute(
     `var f = document.createElement('iframe'); f.id = 'front-end'; f.src = 'hxqd://localhost/index.html'; document.body.append(f);`,
   );
-  await sleep(SETTLE_MS);
+  await sleep(SETTLE_MS); // checks that the front end does not load in the frame after all
   // An empty frame is the portal's own origin and readable; a front-end page would not be.
   expect(
     await player.session.execute<string>(
@@ -142,7 +147,7 @@ journey('the portal in the launcher shows a frame of another site, never the fro
 
   step('the portal sends the launcher itself to the captcha\'s site');
   await player.session.execute('location.href = arguments[0];', `${sim.urls.provider}/captcha?top`);
-  await sleep(SETTLE_MS);
+  await sleep(SETTLE_MS); // checks that the refused navigation does not happen after all
   expect(await player.session.execute<string>('return location.href')).toBe(portal.url);
   // While it shows a remote page, the launcher is titled by that page's site.
   expect(await x.windowTitle(launcher.id)).toBe(sim.urls.portal);
@@ -152,21 +157,30 @@ journey('one click in the game page opens one pop-up, however many the page asks
   const player = await start();
   step('sign in, the game page shows');
   const origin = await openGame(player, sim, `oneclick${Date.now() % 100000}`);
+  // Each click asks for four new windows (names no window has yet), and the page notes which of its
+  // asks got a window: a refused one gets none, then or later.
   await addButton(
     player,
     'open-four',
-    `for (var i = 0; i < 4; i += 1) window.open(${JSON.stringify(`${origin}/gamegift`)} + '?n=' + i, 'gift' + i, 'width=400,height=300');`,
+    `window.__opened = window.__opened || [];
+     var opened = [];
+     for (var i = 0; i < 4; i += 1) {
+       opened.push(window.open(${JSON.stringify(`${origin}/gamegift`)} + '?n=' + i, 'gift' + window.__opened.length + '-' + i, 'width=400,height=300') !== null);
+     }
+     window.__opened.push(opened);`,
   );
+  const gifts = { host: 'web', method: 'GET', path: '/gamegift' };
   step('one click');
   await player.click({ css: '#open-four' });
+  expect(await player.session.execute<boolean[][]>('return window.__opened')).toEqual([[true, false, false, false]]);
   await waitFor('a pop-up', async () => (await popups(player)).length > 0);
-  await sleep(SETTLE_MS);
   expect(await popups(player)).toHaveLength(1);
 
   step('a second click opens a second one');
   await player.usePageWhere('the stand-in game page', (page) => isGamePage(sim, page.url));
   await player.click({ css: '#open-four' });
+  expect(await player.session.execute<boolean[][]>('return window.__opened')).toEqual([[true, false, false, false], [true, false, false, false]]);
   await waitFor('a second pop-up', async () => (await popups(player)).length === 2);
-  await sleep(SETTLE_MS);
-  expect(await popups(player)).toHaveLength(2);
+  // Each pop-up loaded the first address its click asked for.
+  expect((await received(sim, gifts, 2)).map((r) => r.rawQuery)).toEqual(['n=0', 'n=0']);
 });

@@ -32,15 +32,15 @@ export function providerUserIdOf(sim: Simulator, providerId: string): string {
   return userIdOf(sim, username);
 }
 
-/** Waits until the simulator has received at least `count` requests matching the filter. */
+/** Waits until the simulator has received at least `count` requests matching the filter (after request `since`, if given). */
 export async function received(
   sim: Simulator,
-  filter: { host?: string; method?: string; path?: string },
+  filter: { host?: string; method?: string; path?: string; since?: number },
   count = 1,
   timeoutMs = 15_000,
 ): Promise<RecordedRequest[]> {
   return waitFor(
-    `${count} × ${filter.method ?? ''} ${filter.host ?? ''} ${filter.path ?? ''}`,
+    `${count} × ${filter.method ?? ''} ${filter.host ?? ''} ${filter.path ?? ''}${filter.since === undefined ? '' : ` after #${filter.since}`}`,
     async () => {
       const found = await sim.requests(filter);
       return found.length >= count ? found : undefined;
