@@ -1,11 +1,8 @@
 #include "backend_fixture.hpp"
 
-#include <gtest/gtest.h>
-
-#include <memory>
 #include <string>
 
-#include "config/shell_context.hpp"
+#include "config/identity.hpp"
 #include "platform/posix/launch_claim.hpp"
 
 namespace hxqd::testing {
@@ -13,37 +10,32 @@ namespace {
 
 const std::string kIcon(128 * 128 * 4, '\x40');
 
-struct Backend {
-    std::unique_ptr<config::ShellContext> context = config::buildShellContext(backendFixtureAssets(), kIcon);
-    shell::Shell shell{std::make_unique<platform::gtk::GtkPlatformDelegate>(platform::posix::LaunchClaim{})};
-    Backend() { shell.prepare(*context); }
-};
+// The profile folder is named after the identifier the shell is prepared with (under the run's
+// own XDG folders, main.cpp), so a name of its own gives each backend a profile of its own.
+std::string freshProfileIdentifier() {
+    static int made = 0;
+    return std::string(config::kIdentifier) + ".test-" + std::to_string(++made);
+}
 
-Backend& theBackend() {
-    static Backend* backend = new Backend();  // lives as long as the process, as in the program
-    return *backend;
+gboolean setFlag(gpointer flag) {
+    *static_cast<bool*>(flag) = true;
+    return G_SOURCE_REMOVE;
 }
 
 }  // namespace
 
-shell::Shell& backend() { return theBackend().shell; }
-
-WebKitWebContext* backendWebContext() {
-    return static_cast<platform::gtk::GtkPlatformDelegate&>(backend().delegate()).webContext();
-}
-
-platform::gtk::ShellWindow* windowForTesting(std::string_view label) {
-    // Every native window of the GTK backend is a ShellWindow.
-    return static_cast<platform::gtk::ShellWindow*>(backend().nativeWindow(label));
-}
-
 bool runUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() >= deadline) return false;
-        if (!g_main_context_iteration(nullptr, FALSE)) g_usleep(2000);
-    }
-    return true;
+    if (done()) return true;
+    // Wakes the blocked loop at the deadline when nothing else does.
+    bool late = false;
+    GSource* deadline = g_timeout_source_new(static_cast<guint>(timeout.count()));
+    g_source_set_callback(deadline, setFlag, &late, nullptr);
+    g_source_attach(deadline, nullptr);
+    bool held = false;
+    while (!(held = done()) && !late) g_main_context_iteration(nullptr, TRUE);
+    g_source_destroy(deadline);
+    g_source_unref(deadline);
+    return held;
 }
 
 void runFor(std::chrono::milliseconds duration) {
@@ -54,28 +46,180 @@ std::optional<std::string> evaluate(WebKitWebView* view, const std::string& scri
     struct Outcome {
         bool finished = false;
         std::optional<std::string> json;
-    } outcome;
+    };
+    // Shared with the callback, which may still come after a time-out.
+    auto outcome = std::make_shared<Outcome>();
     webkit_web_view_evaluate_javascript(
         view, script.c_str(), static_cast<gssize>(script.size()), nullptr, nullptr, nullptr,
         [](GObject* source, GAsyncResult* result, gpointer data) {
-            auto* out = static_cast<Outcome*>(data);
+            std::unique_ptr<std::shared_ptr<Outcome>> out(static_cast<std::shared_ptr<Outcome>*>(data));
             g_autoptr(GError) error = nullptr;
             g_autoptr(JSCValue) value =
                 webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, &error);
             if (value != nullptr) {
                 g_autofree char* json = jsc_value_to_json(value, 0);
-                out->json = json != nullptr ? json : "undefined";
+                (*out)->json = json != nullptr ? json : "undefined";
             }
-            out->finished = true;
+            (*out)->finished = true;
         },
-        &outcome);
-    if (!runUntil([&] { return outcome.finished; })) return std::nullopt;
-    return outcome.json;
+        new std::shared_ptr<Outcome>(outcome));
+    // The loop wakes with the script's result.
+    if (!runUntil([&] { return outcome->finished; })) return std::nullopt;
+    return outcome->json;
 }
 
 bool loadedAddress(WebKitWebView* view, const std::function<bool(const std::string&)>& predicate) {
     const char* uri = webkit_web_view_get_uri(view);
     return !webkit_web_view_is_loading(view) && uri != nullptr && predicate(uri);
+}
+
+bool waitForLoad(WebKitWebView* view, const std::function<bool(const std::string&)>& predicate,
+                 std::chrono::milliseconds timeout) {
+    // The view's load events are what change the answer; they reach the loop as its sources
+    // dispatch, and runUntil asks again after each.
+    return runUntil([&] { return loadedAddress(view, predicate); }, timeout);
+}
+
+Backend::Backend() {
+    context_ = config::buildShellContext(backendFixtureAssets(), kIcon);
+    context_->config.identifier = freshProfileIdentifier();
+    shell_ = std::make_unique<shell::Shell>(
+        std::make_unique<platform::gtk::GtkPlatformDelegate>(platform::posix::LaunchClaim{}));
+    shell_->prepare(*context_);
+}
+
+Backend::~Backend() {
+    closeAllWindows();
+    shell_.reset();
+}
+
+platform::gtk::GtkPlatformDelegate& Backend::delegate() {
+    return static_cast<platform::gtk::GtkPlatformDelegate&>(shell_->delegate());
+}
+
+WebKitWebContext* Backend::webContext() { return delegate().webContext(); }
+
+platform::gtk::ShellWindow* Backend::window(std::string_view label) {
+    // Every native window of the GTK backend is a ShellWindow.
+    return static_cast<platform::gtk::ShellWindow*>(shell_->nativeWindow(label));
+}
+
+std::string Backend::profileDataFolder() {
+    g_autofree gchar* path = g_build_filename(g_get_user_data_dir(), context_->config.identifier.c_str(), nullptr);
+    return path;
+}
+
+void Backend::closeAllWindows() {
+    for (const auto& label : shell_->windowLabels()) {
+        if (auto* open = window(label)) open->destroy();
+    }
+    // Each window is closed from its "destroy" signal, and freed from an idle source after it.
+    if (!runUntil([&] { return shell_->windowLabels().empty(); }))
+        ADD_FAILURE() << "windows still open after they were closed: " << shell_->windowLabels().size();
+}
+
+LeakWatch::LeakWatch() {
+    static int made = 0;
+    key_ = g_quark_from_string(("hxqd-leak-watch-" + std::to_string(++made)).c_str());
+    // Every window shown and every webview shown or put in a window passes one of these.
+    for (const char* signal : {"realize", "parent-set"}) {
+        const guint id = g_signal_lookup(signal, GTK_TYPE_WIDGET);
+        hooks_.emplace_back(id, g_signal_add_emission_hook(id, 0, onEmission, this, nullptr));
+    }
+}
+
+LeakWatch::~LeakWatch() {
+    for (const auto& [signal, hook] : hooks_) g_signal_remove_emission_hook(signal, hook);
+    for (auto& watched : objects_) {
+        if (watched.object != nullptr) g_object_steal_qdata(watched.object, key_);
+    }
+}
+
+gboolean LeakWatch::onEmission(GSignalInvocationHint*, guint count, const GValue* values, gpointer self) {
+    if (count > 0) static_cast<LeakWatch*>(self)->track(g_value_get_object(&values[0]));
+    return TRUE;  // stays for the next emission
+}
+
+void LeakWatch::track(gpointer object) {
+    const bool window = GTK_IS_WINDOW(object) && gtk_window_get_window_type(GTK_WINDOW(object)) == GTK_WINDOW_TOPLEVEL;
+    if (!window && !WEBKIT_IS_WEB_VIEW(object)) return;
+    for (const auto& watched : objects_) {
+        if (watched.object == object) return;
+    }
+    auto& watched = objects_.emplace_back(Watched{G_OBJECT(object), G_OBJECT_TYPE_NAME(object)});
+    g_object_set_qdata_full(watched.object, key_, &watched.object, onFinalised);
+}
+
+void LeakWatch::onFinalised(gpointer slot) { *static_cast<GObject**>(slot) = nullptr; }
+
+void LeakWatch::destroyOpenWindows() {
+    // A window is listed until it is destroyed, however many references it has.
+    GList* open = gtk_window_list_toplevels();
+    for (GList* item = open; item != nullptr; item = item->next) {
+        for (const auto& watched : objects_) {
+            if (watched.object != item->data) continue;
+            gtk_widget_destroy(GTK_WIDGET(item->data));
+            break;
+        }
+    }
+    g_list_free(open);
+}
+
+std::vector<std::string> LeakWatch::survivors(std::chrono::milliseconds timeout) {
+    const auto allGone = [&] {
+        for (const auto& watched : objects_) {
+            if (watched.object != nullptr) return false;
+        }
+        return true;
+    };
+    // Finalised as the sources that hold their last references (WebKit's, the shell's idle
+    // release) run: each notice comes in one of them.
+    runUntil(allGone, timeout);
+    std::vector<std::string> alive;
+    for (const auto& watched : objects_) {
+        if (watched.object == nullptr) continue;
+        std::string text = watched.kind + " with " + std::to_string(watched.object->ref_count) + " reference(s)";
+        if (WEBKIT_IS_WEB_VIEW(watched.object)) {
+            const char* uri = webkit_web_view_get_uri(WEBKIT_WEB_VIEW(watched.object));
+            text += std::string(", showing ") + (uri != nullptr ? uri : "nothing");
+        } else if (GTK_IS_WINDOW(watched.object)) {
+            const char* title = gtk_window_get_title(GTK_WINDOW(watched.object));
+            text += std::string(", titled \"") + (title != nullptr ? title : "") + "\"";
+        }
+        alive.push_back(text);
+    }
+    return alive;
+}
+
+void BackendTest::SetUp() {
+    leaks_ = std::make_unique<LeakWatch>();
+    backend_ = std::make_unique<Backend>();
+}
+
+void BackendTest::TearDown() {
+    if (backend_ == nullptr) return;
+    // What the shell still holds is watched too, whether it was ever shown or not.
+    for (const auto& label : backend().windowLabels()) {
+        if (auto* open = windowForTesting(label)) {
+            leaks_->track(open->gtkWindow());
+            for (const auto& view : open->views()) leaks_->track(view->webView());
+        }
+    }
+    backend_->closeAllWindows();
+    leaks_->destroyOpenWindows();
+    for (const auto& alive : leaks_->survivors())
+        ADD_FAILURE() << "still alive after the test closed its windows: " << alive;
+
+    // The profile goes with its backend: the web context is let go with the shell.
+    GObject* context = G_OBJECT(backendWebContext());
+    g_object_add_weak_pointer(context, reinterpret_cast<gpointer*>(&context));
+    backend_.reset();
+    if (!runUntil([&] { return context == nullptr; }, std::chrono::seconds(10))) {
+        ADD_FAILURE() << "the backend's web context outlived the backend, with " << context->ref_count
+                      << " reference(s)";
+        g_object_remove_weak_pointer(context, reinterpret_cast<gpointer*>(&context));
+    }
+    leaks_.reset();
 }
 
 RemotePages::RemotePages() {
@@ -126,13 +270,6 @@ void RemotePages::onRequest(SoupServer*, SoupServerMessage* message, const char*
     soup_server_message_set_status(message, 200, nullptr);
     soup_server_message_set_response(message, "text/html; charset=utf-8", SOUP_MEMORY_COPY, page->second.data(),
                                      page->second.size());
-}
-
-void closeAllWindows() {
-    for (const auto& label : backend().windowLabels()) {
-        if (auto* window = windowForTesting(label)) window->destroy();
-    }
-    runUntil([] { return backend().windowLabels().empty(); });
 }
 
 }  // namespace hxqd::testing

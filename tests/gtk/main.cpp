@@ -1,5 +1,6 @@
-// The in-process backend tests run in a profile of their own: HOME and the XDG folders point into
-// a fresh folder that is removed afterwards, so the player's profile is never touched.
+// The in-process backend tests run apart from the player: HOME and the XDG folders point into a
+// fresh folder that is removed afterwards, so the player's profile is never touched. Each test's
+// backend keeps its profile in a folder of its own in there (BackendTest).
 
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>

@@ -13,18 +13,18 @@ namespace {
 using bridge::OperationResult;
 using platform::gtk::PageView;
 
-class PageViewTest : public ::testing::Test {
+class PageViewTest : public BackendTest {
 protected:
     void SetUp() override {
+        BackendTest::SetUp();
         remote.add("/page", "<!doctype html><title>remote</title><body>remote page</body>");
         remote.add("/other", "<!doctype html><title>other</title><body>other page</body>");
     }
-    void TearDown() override { closeAllWindows(); }
 
     PageView& openLauncher() {
         backend().createWindow(config::launcherWindowSettings());
         auto& view = windowForTesting(config::kLauncherLabel)->mainView();
-        EXPECT_TRUE(runUntil([&] { return loadedAddress(view.webView(), config::isFrontEndAddress); }));
+        EXPECT_TRUE(waitForLoad(view.webView(), config::isFrontEndAddress));
         return view;
     }
 
@@ -34,8 +34,7 @@ protected:
         backend().createChildWebview("host", "child", {remote.address("/page"), 0, 0, 400, 300, false},
                                      [](OperationResult) {});
         auto& view = *windowForTesting("host")->views().back();
-        EXPECT_TRUE(runUntil(
-            [&] { return loadedAddress(view.webView(), [&](auto& uri) { return uri == remote.address("/page"); }); }));
+        EXPECT_TRUE(waitForLoad(view.webView(), [&](auto& uri) { return uri == remote.address("/page"); }));
         return view;
     }
 
@@ -58,8 +57,7 @@ TEST_F(PageViewTest, WindowPageCannotTakeItsWindowElsewhere) {
 TEST_F(PageViewTest, ChildWebviewFollowsItsPageLinks) {
     auto& child = openChild();
     evaluate(child.webView(), "location.href = '" + remote.address("/other") + "'");
-    EXPECT_TRUE(runUntil(
-        [&] { return loadedAddress(child.webView(), [&](auto& uri) { return uri == remote.address("/other"); }); }));
+    EXPECT_TRUE(waitForLoad(child.webView(), [&](auto& uri) { return uri == remote.address("/other"); }));
 }
 
 TEST_F(PageViewTest, BridgeIsInFrontEndPagesOnly) {

@@ -47,17 +47,19 @@ bool mayAskForFullscreen(WebKitWebView* view) {
     return webkit_settings_get_enable_fullscreen(webkit_web_view_get_settings(view)) == TRUE;
 }
 
-class RemotePageLimitsTest : public ::testing::Test {
+class RemotePageLimitsTest : public BackendTest {
 protected:
-    void SetUp() override { remote.add("/page", "<!doctype html><title>remote</title><body>remote page</body>"); }
-    void TearDown() override { closeAllWindows(); }
+    void SetUp() override {
+        BackendTest::SetUp();
+        remote.add("/page", "<!doctype html><title>remote</title><body>remote page</body>");
+    }
     RemotePages remote;
 };
 
 TEST_F(RemotePageLimitsTest, NoViewPrintsAndOnlyTheGamePageMayGoFullscreen) {
     backend().createWindow(config::launcherWindowSettings());
     WebKitWebView* launcher = windowForTesting(config::kLauncherLabel)->mainView().webView();
-    EXPECT_TRUE(runUntil([&] { return loadedAddress(launcher, config::isFrontEndAddress); }));
+    EXPECT_TRUE(waitForLoad(launcher, config::isFrontEndAddress));
 
     backend().createWindow("host", bridge::WindowOptions{}, bridge::Requester{}, [](OperationResult) {});
     backend().createChildWebview("host", "child", {remote.address("/page"), 0, 0, 400, 300, false},
@@ -68,6 +70,7 @@ TEST_F(RemotePageLimitsTest, NoViewPrintsAndOnlyTheGamePageMayGoFullscreen) {
     GtkWidget* popupWidget = platform::gtk::openPopup(launcher, nullptr, true);
     ASSERT_NE(popupWidget, nullptr);
     g_object_ref_sink(popupWidget);
+    leaks().track(popupWidget);
     WebKitWebView* popup = WEBKIT_WEB_VIEW(popupWidget);
 
     for (auto [name, view] : {std::pair{"launcher", launcher}, {"game page", game}, {"pop-up", popup}}) {

@@ -17,10 +17,8 @@ using bridge::OperationResult;
 using operations::Operation;
 using platform::gtk::ShellWindow;
 
-class ShellWindowTest : public ::testing::Test {
+class ShellWindowTest : public BackendTest {
 protected:
-    void TearDown() override { closeAllWindows(); }
-
     // Opens the launcher and waits until its front-end page has loaded.
     ShellWindow& openLauncher() {
         backend().createWindow(config::launcherWindowSettings());
@@ -130,10 +128,8 @@ TEST_F(ShellWindowTest, ChildWebviewIsPlacedAndSizedInPhysicalPixels) {
     };
     EXPECT_TRUE(runUntil([&] { return allocationIs(10, 20, 300, 200); }))
         << seen.x << "," << seen.y << " " << seen.width << "x" << seen.height;
-    EXPECT_TRUE(runUntil([&] {
-        return loadedAddress(host->views().back()->webView(),
-                             [&](const std::string& uri) { return uri == remote.address("/game"); });
-    }));
+    EXPECT_TRUE(waitForLoad(host->views().back()->webView(),
+                            [&](const std::string& uri) { return uri == remote.address("/game"); }));
 
     OperationResult resized = OperationResult::failure("no answer");
     backend().setWebviewSize("child", {200, 100}, [&](OperationResult result) { resized = result; });
