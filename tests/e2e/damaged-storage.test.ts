@@ -6,13 +6,14 @@ import { journey, useSimulator } from '../support/journey.ts';
 import { accountFieldValue, GAME_LABEL, LAUNCHER_LABEL, launcherStarted, signIn } from '../support/launcher.ts';
 import { queryEntries, received, userIdOf } from '../support/platform.ts';
 import { isGamePage } from '../support/game.ts';
-import { freshProfile, type Profile } from '../support/program.ts';
 import type { Player } from '../support/player.ts';
 import { sleep, waitFor } from '../support/wait.ts';
 
 useSimulator();
 
 const DAY = 86_400_000;
+/** The game's news, which the launcher asks for as it starts. */
+const NEWS = { host: 'web', path: '/api/davuzor/v1/game/r58kqa2nvw3pe0zt9h00/detail' } as const;
 const sound = (data: unknown, expire: unknown) => JSON.stringify({ data, expire });
 
 interface Damage {
@@ -84,8 +85,9 @@ journey('damaged stored records read as absent: each next start shows the form, 
     if (row.name !== '') {
       expect(await waitFor('the account name to be filled in', () => accountFieldValue(player)), row.what).toBe(row.name);
     }
-    // Nothing signs in by itself: the launcher stays, alone, and no sign-in report goes out.
-    await received(sim, { host: 'web', path: '/api/davuzor/v1/game/r58kqa2nvw3pe0zt9h00/detail' });
+    // Nothing signs in by itself: the launcher stays, alone, and no sign-in report goes out (it
+    // would have gone with the news; the pause checks that none comes).
+    await received(sim, NEWS);
     await sleep(1500);
     await player.waitForWindowSizes([[900, 700]]);
     expect(await accountFieldValue(player), row.what).toBe(row.name);
@@ -108,77 +110,61 @@ function sessionRecords(stored: Record<string, string>): { present: number; pair
   };
 }
 
-// Killed at two moments: while the sign-in report is on its way (the session saved a moment
-// before), and right as the game window appears.
-journey('killed right after a remembered sign-in: the next start has the whole session or none of it', async ({ sim, start, step }) => {
-  await sim.createAccount('steady01', 'secret123');
-  const userId = userIdOf(sim, 'steady01');
-  const outcomes: string[] = [];
-  const profiles: Profile[] = [];
-  try {
-    for (const moment of ['the sign-in report arrives', 'the game window appears'] as const) {
-      step(`sign in, kill when ${moment}`);
-      await sim.reset();
-      // Hold the first sign-in report a little, so that the kill lands while it is on its way.
-      if (moment === 'the sign-in report arrives') {
-        await sim.fail({ host: 'ad', method: 'POST', path: '/api/login/report', delayMs: 5000, times: 1 });
-      }
-      // Each moment in a profile of its own: the one before may have kept its session.
-      const profile = freshProfile();
-      profiles.push(profile);
-      const first = await start(profile);
-      await first.waitForWindowSizes([[900, 700]]);
-      await signIn(first, { username: 'steady01', password: 'secret123', remember: true });
-      if (moment === 'the sign-in report arrives') {
-        await waitFor('the sign-in report', async () => (await sim.requests({ host: 'ad', path: '/api/login/report' })).length > 0, {
-          intervalMs: 20,
-        });
-      } else {
-        await waitFor('the game window', async () => (await first.windows()).some((w) => w.client.width === 1440), { intervalMs: 20 });
-      }
-      process.kill(first.pid, 'SIGKILL');
-      expect(await first.run.waitForExit()).toBe(128 + 9);
-      const [register] = await sim.requests({ host: 'account', path: '/session/v1/register' });
-      await first.run.stop();
-
-      step('start again');
-      await sim.reset();
-      const second = await start(profile);
-      // A stored session sends its sign-in report as the launcher starts, along with the news; a
-      // start without one never sends it. The two go to different services, so either may arrive
-      // first: once the news is in, a report arriving soon after tells which start this is.
-      await received(sim, { host: 'web', path: '/api/davuzor/v1/game/r58kqa2nvw3pe0zt9h00/detail' }, 1, 30_000);
-      const resumed = await waitFor('a sign-in report', async () => (await sim.requests({ host: 'ad', path: '/api/login/report' })).length > 0, {
-        timeoutMs: 3000,
-      }).catch(() => false);
-      const outcome = resumed ? 'game' : 'form';
-      if (resumed) await second.waitForWindowSizes([[1440, 700]], { timeoutMs: 30_000 });
-      else {
-        await sleep(2000);
-        await second.waitForWindowSizes([[900, 700]]);
-      }
-      outcomes.push(`${moment}: ${outcome}`);
-      await second.usePage(outcome === 'game' ? GAME_LABEL : LAUNCHER_LABEL);
-      const records = sessionRecords(await second.localStorage());
-      if (outcome === 'game') {
-        // The whole session: both records from the one save, and the game entered with them.
-        expect(records.paired).toBe(true);
-        expect(records.userid).toBe(userId);
-        const [report] = await received(sim, { host: 'ad', method: 'POST', path: '/api/login/report' });
-        expect((report.body as { user_id: unknown }).user_id).toBe(userId);
-        const game = await second.usePageWhere('the stand-in game page', (page) => isGamePage(sim, page.url));
-        expect(Object.fromEntries(queryEntries(game.url))).toMatchObject({ userid: userId, sessionid: records.sessionid });
-        expect(register).toBeDefined();
-      } else {
-        // None of it: the form, nothing sent on the player's behalf, and no usable pair kept.
-        expect(records.paired).toBe(false);
-        expect(await sim.requests({ host: 'ad', path: '/api/login/report' })).toEqual([]);
-        expect(await second.find({ css: '.right img.submit' })).toBeDefined();
-      }
-      await second.run.stop();
+// Killed at three moments, each with the next start it must lead to: while the session is being
+// registered (nothing saved yet: the form), while the sign-in report is on its way (the session
+// saved a moment before: the game), and right as the game window appears (the game). Only the
+// shell is killed; the records it had saved are kept by WebKit's own processes.
+const KILLS: { moment: string; hold?: { host: 'account' | 'ad'; method: string; path: string }; next: 'game' | 'form' }[] = [
+  { moment: 'while the session is being registered', hold: { host: 'account', method: 'GET', path: '/session/v1/register' }, next: 'form' },
+  { moment: 'while the sign-in report is on its way', hold: { host: 'ad', method: 'POST', path: '/api/login/report' }, next: 'game' },
+  { moment: 'as the game window appears', next: 'game' },
+];
+for (const kill of KILLS) {
+  const next = kill.next === 'game' ? 'enters the game with the whole session' : 'shows the form with no session kept and sends nothing';
+  journey(`killed ${kill.moment} after a remembered sign-in: the next start ${next}`, async ({ sim, start, step }) => {
+    await sim.createAccount('steady01', 'secret123');
+    const userId = userIdOf(sim, 'steady01');
+    step(`sign in, kill ${kill.moment}`);
+    // Hold the answer, so that the kill lands while the request is on its way.
+    if (kill.hold) await sim.fail({ ...kill.hold, delayMs: 10_000, times: 1 });
+    const first = await start();
+    await first.waitForWindowSizes([[900, 700]]);
+    await signIn(first, { username: 'steady01', password: 'secret123', remember: true });
+    if (kill.hold) {
+      await received(sim, kill.hold, 1, 15_000);
+    } else {
+      await waitFor('the game window', async () => (await first.windows()).some((w) => w.client.width === 1440), { intervalMs: 20 });
     }
-  } finally {
-    for (const profile of profiles) await profile.remove();
-  }
-  console.log(`killed after a remembered sign-in, next start: ${outcomes.join('; ')}`);
-}, 240_000);
+    process.kill(first.pid, 'SIGKILL');
+    expect(await first.run.waitForExit()).toBe(128 + 9);
+    const [register] = await sim.requests({ host: 'account', path: '/session/v1/register' });
+    await first.run.stop();
+
+    step('start again');
+    await sim.reset();
+    const second = await start();
+    if (kill.next === 'game') {
+      // A stored session sends its sign-in report as the launcher starts and goes on to the game.
+      await second.waitForWindowSizes([[1440, 700]], { timeoutMs: 30_000 });
+      await second.usePage(GAME_LABEL);
+      const records = sessionRecords(await second.localStorage());
+      // Both records from the one save, and the game entered with them.
+      expect(records.paired).toBe(true);
+      expect(records.userid).toBe(userId);
+      const [report] = await received(sim, { host: 'ad', method: 'POST', path: '/api/login/report' });
+      expect((report.body as { user_id: unknown }).user_id).toBe(userId);
+      const game = await second.usePageWhere('the stand-in game page', (page) => isGamePage(sim, page.url));
+      expect(Object.fromEntries(queryEntries(game.url))).toMatchObject({ userid: userId, sessionid: records.sessionid });
+      expect(register).toBeDefined();
+    } else {
+      // A start without a session never sends the report; it would have gone out with the news.
+      await received(sim, NEWS, 1, 30_000);
+      await sleep(2000); // checks that no report and no game window come
+      await second.waitForWindowSizes([[900, 700]]);
+      expect(await sim.requests({ host: 'ad', path: '/api/login/report' })).toEqual([]);
+      await second.usePage(LAUNCHER_LABEL);
+      expect(sessionRecords(await second.localStorage()).present).toBe(0);
+      expect(await second.find({ css: '.right img.submit' })).toBeDefined();
+    }
+  });
+}
