@@ -116,6 +116,14 @@ void Backend::closeAllWindows() {
     // Each window is closed from its "destroy" signal, and freed from an idle source after it.
     if (!runUntil([&] { return shell_->windowLabels().empty(); }))
         ADD_FAILURE() << "windows still open after they were closed: " << shell_->windowLabels().size();
+    // The loop runs a ready source only when none of higher priority is ready, so this one runs
+    // after those idle sources: no window is left for the delegate to free once it is gone.
+    bool freed = false;
+    const guint after = g_idle_add_full(G_PRIORITY_LOW, setFlag, &freed, nullptr);
+    if (!runUntil([&] { return freed; })) {
+        g_source_remove(after);
+        ADD_FAILURE() << "the loop never got to its low-priority sources after the windows closed";
+    }
 }
 
 LeakWatch::LeakWatch() {
