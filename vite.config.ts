@@ -1,7 +1,7 @@
 import { defineConfig } from 'vite';
 import preact from '@preact/preset-vite';
 import type { Plugin } from 'vite';
-import { loadIdentity, loadSettings, repoRoot } from './tools/settings.ts';
+import { loadIdentity, loadSettings, loadWindowKinds, repoRoot } from './tools/settings.ts';
 
 const settings = loadSettings();
 // Where the package's updates come from is the package's business, not the pages'.
@@ -24,7 +24,11 @@ export default defineConfig({
   // Components are written against the React API and run on Preact's compatible runtime, which
   // keeps the script that ships small.
   plugins: [preact(), productNameTitle()],
-  define: { __HXQD_SETTINGS__: JSON.stringify(pageSettings), __HXQD_IDENTITY__: JSON.stringify(loadIdentity()) },
+  define: {
+    __HXQD_SETTINGS__: JSON.stringify(pageSettings),
+    __HXQD_IDENTITY__: JSON.stringify(loadIdentity()),
+    __HXQD_WINDOWS__: JSON.stringify(loadWindowKinds(settings.productName)),
+  },
   server: { port: 1420, strictPort: true, host: 'localhost' },
   // The index page's head links the one style sheet every page needs (the base look, imported by
   // the entry); each view's own rules come with its script, which the small entry loads for the

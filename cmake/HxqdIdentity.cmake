@@ -1,5 +1,5 @@
 # The program's identity, one source for the native and the web build: the version from
-# package.json, the identifier and the window labels from settings/identity.json. Included before
+# package.json, the identifier from settings/identity.json. Included before
 # project() so that the project's version is package.json's.
 
 set(_hxqd_identity_file "${CMAKE_CURRENT_LIST_DIR}/../settings/identity.json")
@@ -9,5 +9,3 @@ file(READ "${_hxqd_package_file}" _hxqd_package)
 string(JSON HXQD_VERSION GET "${_hxqd_package}" version)
 file(READ "${_hxqd_identity_file}" _hxqd_identity)
 string(JSON HXQD_APP_ID GET "${_hxqd_identity}" appId)
-string(JSON HXQD_LAUNCHER_LABEL GET "${_hxqd_identity}" windowLabels launcher)
-string(JSON HXQD_GAME_WINDOW_LABEL GET "${_hxqd_identity}" windowLabels gameWindow)

@@ -4,9 +4,9 @@
 // neither https nor loopback is refused, by the same rule as cmake/HxqdSecureHosts.cmake.
 import { readFileSync } from 'node:fs';
 import { resolve } from 'node:path';
-import type { HxqdIdentity, HxqdSettings } from '../web/src/config/settingsType.ts';
+import type { HxqdIdentity, HxqdSettings, WindowKind, WindowKinds } from '../web/src/config/settingsType.ts';
 
-export type { HxqdIdentity, HxqdSettings };
+export type { HxqdIdentity, HxqdSettings, WindowKind, WindowKinds };
 
 /** The settings file as the builds read it: the front end's settings and where the package's updates come from. */
 export interface BuildSettings extends HxqdSettings {
@@ -17,8 +17,22 @@ export interface BuildSettings extends HxqdSettings {
 export const repoRoot = resolve(import.meta.dirname, '..');
 
 export function loadIdentity(): HxqdIdentity {
-  const { appId, windowLabels } = JSON.parse(readFileSync(resolve(repoRoot, 'settings/identity.json'), 'utf8')) as HxqdIdentity;
-  return { appId, windowLabels };
+  const { appId } = JSON.parse(readFileSync(resolve(repoRoot, 'settings/identity.json'), 'utf8')) as HxqdIdentity;
+  return { appId };
+}
+
+const PRODUCT_NAME_MARK = '{productName}';
+
+/** The program's windows as settings/windows.json declares them, with `productName` written into their titles. */
+export function loadWindowKinds(productName: string): WindowKinds {
+  const declared = JSON.parse(readFileSync(resolve(repoRoot, 'settings/windows.json'), 'utf8')) as Record<string, unknown>;
+  const kinds = Object.entries(declared)
+    .filter(([key]) => !key.startsWith('_'))
+    .map(([key, value]) => {
+      const kind = Object.fromEntries(Object.entries(value as object).filter(([k]) => !k.startsWith('_'))) as WindowKind;
+      return [key, { ...kind, title: kind.title.replace(PRODUCT_NAME_MARK, productName) }];
+    });
+  return Object.fromEntries(kinds) as WindowKinds;
 }
 
 export function settingsPath(): string {

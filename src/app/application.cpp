@@ -1,6 +1,6 @@
 #include "app/application.hpp"
 
-#include "config/identity.hpp"
+#include "config/window_kinds.hpp"
 
 namespace hxqd::app {
 
@@ -15,8 +15,9 @@ int Application::start(const config::ShellContext& context) {
 }
 
 void handleSecondLaunch(platform::Platform& platform, const single_instance::SecondLaunch& launch) {
-    platform.focusWindow(config::kLauncherLabel, launch.activationToken);
-    platform.focusWindow(config::kGameWindowLabel, launch.activationToken);
+    for (const auto& kind : config::kWindowKinds) {
+        if (kind.focusedOnSecondLaunch) platform.focusWindow(kind.label, launch.activationToken);
+    }
     if (!launch.activationToken.empty()) platform.completeLaunch(launch.activationToken);
 }
 

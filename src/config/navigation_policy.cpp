@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "config/front_end_origin.hpp"
-#include "config/identity.hpp"
+#include "config/window_kinds.hpp"
 #include "config/settings.hpp"
 
 namespace hxqd::config {

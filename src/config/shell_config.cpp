@@ -5,17 +5,8 @@
 namespace hxqd::config {
 
 WindowSettings launcherWindowSettings() {
-    WindowSettings w;
-    w.label = std::string(kLauncherLabel);
+    WindowSettings w = windowSettingsOf(kLauncherKind, settings::kProductName);
     w.address = "index.html?" + std::string(kLaunchQuery);
-    w.title = std::string(settings::kProductName);
-    w.width = 900;
-    w.height = 700;
-    w.center = true;
-    w.resizable = false;
-    w.transparent = true;
-    w.decorations = false;
-    w.shadow = false;
     return w;
 }
 

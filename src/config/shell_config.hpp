@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "config/identity.hpp"
+#include "config/window_kinds.hpp"
 #include "config/window_settings.hpp"
 
 namespace hxqd::config {

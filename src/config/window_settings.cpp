@@ -2,6 +2,25 @@
 
 namespace hxqd::config {
 
+WindowSettings windowSettingsOf(const WindowKind& kind, std::string_view productName) {
+    constexpr std::string_view kProductNameMark = "{productName}";
+    WindowSettings s;
+    s.label = kind.label;
+    s.title = kind.title;
+    if (const auto at = s.title.find(kProductNameMark); at != std::string::npos)
+        s.title.replace(at, kProductNameMark.size(), productName);
+    s.width = kind.width;
+    s.height = kind.height;
+    if (!kind.theme.empty()) s.theme = std::string(kind.theme);
+    s.center = kind.center;
+    s.resizable = kind.resizable;
+    s.transparent = kind.transparent;
+    s.decorations = kind.decorations;
+    s.shadow = kind.shadow;
+    s.alwaysOnTop = kind.alwaysOnTop;
+    return s;
+}
+
 WindowSettings windowSettingsFromOptions(const std::string& label, const WindowOptions& options) {
     WindowSettings s;
     s.label = label;

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "config/window_kinds.hpp"
 #include "config/window_options.hpp"
 
 namespace hxqd::config {
@@ -25,6 +26,10 @@ struct WindowSettings {
     bool alwaysOnTop = false;
     std::optional<std::string> theme;  // "dark" or "light"; none follows the system
 };
+
+// Settings of a window of a declared kind; `productName` stands in its title where the
+// declaration says so.
+WindowSettings windowSettingsOf(const WindowKind& kind, std::string_view productName);
 
 // Settings of a window a page asks for; options it leaves out take the defaults above.
 WindowSettings windowSettingsFromOptions(const std::string& label, const WindowOptions& options);

@@ -5,7 +5,7 @@
 #include "bridge/protocol.hpp"
 #include "config/build_options.hpp"
 #include "config/front_end_origin.hpp"
-#include "config/identity.hpp"
+#include "config/window_kinds.hpp"
 #include "config/navigation_policy.hpp"
 #include "config/shell_context.hpp"
 #include "permissions/permission_set.hpp"

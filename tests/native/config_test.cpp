@@ -1,7 +1,11 @@
 // Build-time configuration: the launcher's settings, window defaults, page addresses and where the
 // front end's own windows may navigate.
 
+#include <fstream>
+#include <tuple>
+
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "config/front_end_origin.hpp"
 #include "config/navigation_policy.hpp"
@@ -17,15 +21,60 @@ TEST(ShellConfig, LauncherSettings) {
     EXPECT_EQ(config.version, "1.0.2");
     ASSERT_EQ(config.windows.size(), 1u);
     const auto& login = config.windows[0];
-    EXPECT_EQ(login.label, "login");
+    EXPECT_EQ(login.label, kLauncherLabel);
     EXPECT_EQ(login.address,
               "index.html?ad_platform=wb&gameid=r58kqa2nvw3pe0zt9h00&referfrom=lcsingle_exe&account_id=Q7K&type=微端");
+    // Everything else as declared.
+    auto declared = windowSettingsOf(kLauncherKind, hxqd::settings::kProductName);
+    declared.address = login.address;
     EXPECT_EQ(login.title, hxqd::settings::kProductName);
-    EXPECT_EQ(login.width, 900);
-    EXPECT_EQ(login.height, 700);
-    EXPECT_TRUE(login.center && login.transparent);
-    EXPECT_FALSE(login.resizable || login.decorations || login.shadow || login.alwaysOnTop);
-    EXPECT_FALSE(login.theme.has_value());
+    EXPECT_EQ(login.width, declared.width);
+    EXPECT_EQ(login.height, declared.height);
+    EXPECT_EQ(std::tie(login.center, login.resizable, login.transparent, login.decorations, login.shadow,
+                       login.alwaysOnTop, login.theme),
+              std::tie(declared.center, declared.resizable, declared.transparent, declared.decorations, declared.shadow,
+                       declared.alwaysOnTop, declared.theme));
+}
+
+// The window kinds the native build is made with are the ones settings/windows.json declares, an
+// option left out taking the default of a window made at run time.
+TEST(WindowKinds, AreTheDeclaredOnes) {
+    std::ifstream file(HXQD_WINDOWS_FILE);
+    ASSERT_TRUE(file) << HXQD_WINDOWS_FILE;
+    const auto declared = nlohmann::json::parse(file);
+    const WindowSettings defaults = windowSettingsFromOptions("x", {});
+    const std::pair<const char*, const WindowKind*> kinds[] = {
+        {"launcher", &kLauncherKind}, {"gameWindow", &kGameWindowKind}, {"exit", &kExitKind}};
+    for (const auto& [name, kind] : kinds) {
+        SCOPED_TRACE(name);
+        const auto& json = declared.at(name);
+        EXPECT_EQ(kind->label, json.at("label").get<std::string>());
+        EXPECT_EQ(kind->title, json.at("title").get<std::string>());
+        EXPECT_EQ(kind->width, json.value("width", defaults.width));
+        EXPECT_EQ(kind->height, json.value("height", defaults.height));
+        EXPECT_EQ(kind->theme, json.value("theme", std::string()));
+        EXPECT_EQ(kind->center, json.value("center", defaults.center));
+        EXPECT_EQ(kind->resizable, json.value("resizable", defaults.resizable));
+        EXPECT_EQ(kind->transparent, json.value("transparent", defaults.transparent));
+        EXPECT_EQ(kind->decorations, json.value("decorations", defaults.decorations));
+        EXPECT_EQ(kind->shadow, json.value("shadow", defaults.shadow));
+        EXPECT_EQ(kind->alwaysOnTop, json.value("alwaysOnTop", defaults.alwaysOnTop));
+        EXPECT_EQ(kind->focusedOnSecondLaunch, json.value("focusedOnSecondLaunch", false));
+    }
+}
+
+TEST(WindowKinds, SettingsOfAKindWriteTheProductNameIntoItsTitle) {
+    WindowKind kind = kExitKind;
+    kind.title = "{productName}";
+    EXPECT_EQ(windowSettingsOf(kind, "游戏").title, "游戏");
+    kind.title = "关于 {productName}";
+    EXPECT_EQ(windowSettingsOf(kind, "游戏").title, "关于 游戏");
+    kind.title = "砾川游戏";
+    EXPECT_EQ(windowSettingsOf(kind, "游戏").title, "砾川游戏");
+    kind.theme = "";
+    EXPECT_FALSE(windowSettingsOf(kind, "游戏").theme.has_value());
+    kind.theme = "dark";
+    EXPECT_EQ(windowSettingsOf(kind, "游戏").theme, "dark");
 }
 
 TEST(WindowSettings, OptionsLeftOutTakeTheDefaults) {

@@ -9,7 +9,7 @@ import { settings } from '../config/settings';
 import { loginReportBody, reportLogin } from '../platform/contentServices';
 import { failureText } from '../platform/platformClient';
 import { buildGameRunUrl, gameConfig, getAttributionParams, mergeUrlQuery } from '../platform/launchParams';
-import { openOrFocusWindow, type WindowOptions } from '../shell/windows';
+import { openOrFocusWindow, windowOptionsOf, type WindowOptions } from '../shell/windows';
 import { GAME_WINDOW_LABEL } from '../shell/windowLabels';
 import { showErrorToast } from '../components/ui/toast/toast';
 import { showNoticeDialog } from '../components/ui/notice-dialog/noticeDialog';
@@ -17,7 +17,6 @@ import { createAccountClient, type SessionReply } from './accountClient';
 import { providerIdOf, useProviderSignIn, type AuthProviderId, type AuthProviderName } from './providerSignIn';
 import { openPortalLogin } from './portalLogin';
 import { clearSession, loadSession, loadUsername, rememberUsername, saveSession, type StoredValue } from './sessionStore';
-import { GAME_WINDOW_TITLE } from '../shell/windowTitles';
 
 export interface LoginForm {
   username: string;
@@ -68,15 +67,7 @@ function isBlank(value: StoredValue | undefined | null): boolean {
   return value === undefined || value === null || value === '';
 }
 
-const GAME_WINDOW_OPTIONS: Omit<WindowOptions, 'url'> = {
-  width: 1440,
-  height: 700,
-  theme: 'dark',
-  title: GAME_WINDOW_TITLE,
-  center: true,
-  resizable: false,
-  alwaysOnTop: false,
-};
+const GAME_WINDOW_OPTIONS: Omit<WindowOptions, 'url'> = windowOptionsOf(__HXQD_WINDOWS__.gameWindow);
 
 const AUTH_POPUP_NAME = 'auth_window';
 const AUTH_POPUP_WIDTH = 720;

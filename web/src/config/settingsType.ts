@@ -14,5 +14,24 @@ export interface HxqdSettings {
 /** What names the program in every build (settings/identity.json; CMake reads the same file). */
 export interface HxqdIdentity {
   appId: string;
-  windowLabels: Record<'launcher' | 'gameWindow' | 'exit', string>;
 }
+
+/** One kind of window as settings/windows.json declares it (CMake reads the same file). */
+export interface WindowKind {
+  label: string;
+  /** The product name already written in where the declaration asks for it. */
+  title: string;
+  width: number;
+  height: number;
+  theme?: 'dark' | 'light';
+  center?: boolean;
+  resizable?: boolean;
+  transparent?: boolean;
+  decorations?: boolean;
+  shadow?: boolean;
+  alwaysOnTop?: boolean;
+  /** A second launch brings the window forward (the shell's rule; the pages only read it). */
+  focusedOnSecondLaunch?: boolean;
+}
+
+export type WindowKinds = Record<'launcher' | 'gameWindow' | 'exit', WindowKind>;

@@ -1,3 +1,2 @@
-// The titles of the windows the front end opens, where a window has one of its own (the game
-// window's is fixed whatever the product name; the exit window shows the product name).
-export const GAME_WINDOW_TITLE = '砾川游戏';
+// The game window's title (settings/windows.json): fixed whatever the product name.
+export const GAME_WINDOW_TITLE = __HXQD_WINDOWS__.gameWindow.title;

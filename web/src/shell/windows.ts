@@ -1,5 +1,6 @@
 // Window and webview helpers: the views open, focus, close and size windows and child webviews
 // only through these. They keep no state; the shell's lists are asked afresh on every call.
+import type { WindowKind } from '../config/settingsType';
 import { currentWindowLabel, invoke, listen, NO_BRIDGE_TEXT, type Unlisten } from './bridge';
 
 export interface WindowOptions {
@@ -152,4 +153,10 @@ export async function onWindowResized(callback: (size: PhysicalSize) => void): P
   return listen<PhysicalSize>(RESIZED, requireCurrentWindowLabel(), (event) => {
     callback({ width: event.payload.width, height: event.payload.height });
   });
+}
+
+/** The options a window of a declared kind (settings/windows.json) is opened with. */
+export function windowOptionsOf(kind: WindowKind): WindowOptions {
+  const { label: _label, focusedOnSecondLaunch: _focused, ...options } = kind;
+  return options;
 }

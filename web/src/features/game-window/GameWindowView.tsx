@@ -1,28 +1,17 @@
 import '../../styles/global.css';
 import { useEffect, useState } from 'react';
 import { loadSession } from '../../account/sessionStore';
-import { settings } from '../../config/settings';
 import { getLaunchParams } from '../../platform/launchParams';
 import { useShellSubscription } from '../../shell/useShellSubscription';
-import { getCurrentWindow, openOrFocusWindow, type WindowOptions } from '../../shell/windows';
+import { getCurrentWindow, openOrFocusWindow, windowOptionsOf, type WindowOptions } from '../../shell/windows';
 import { EXIT_WINDOW_LABEL } from '../../shell/windowLabels';
 import { GAME_WINDOW_TITLE } from '../../shell/windowTitles';
 import { launchParamText } from '../launchParamText';
 import { ChildWebviewHost } from './ChildWebviewHost';
 
-export const EXIT_WINDOW_OPTIONS: WindowOptions = {
-  // Without a title the shell would show its placeholder in the task bar and the window switcher.
-  title: settings.productName,
-  width: 460,
-  height: 315,
-  theme: 'dark',
-  alwaysOnTop: true,
-  center: true,
-  shadow: false,
-  transparent: true,
-  resizable: false,
-  decorations: false,
-};
+// Its title is the product name: without one the shell would show its placeholder in the task bar
+// and the window switcher.
+export const EXIT_WINDOW_OPTIONS: WindowOptions = windowOptionsOf(__HXQD_WINDOWS__.exit);
 
 /**
  * The game window's page: the game runs in the child webview `webview_core` over the whole
