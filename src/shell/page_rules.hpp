@@ -22,10 +22,10 @@ inline constexpr int kMaxOpenPopups = 4;
 inline constexpr windowing::Size kDefaultPopupSize{800, 600};
 
 struct PopupRequest {
-    int openPopups = 0;            // pop-ups open now, shown or not
-    bool fromFrontEnd = false;     // the opener is one of the front end's own pages
-    bool userGesture = false;      // window.open ran in a handler of the player's click or key
-    bool gestureSpent = false;     // that gesture already opened a pop-up
+    int openPopups = 0;         // pop-ups open now, shown or not
+    bool fromFrontEnd = false;  // the opener is one of the front end's own pages
+    bool userGesture = false;   // window.open ran in a handler of the player's click or key
+    bool gestureSpent = false;  // that gesture already opened a pop-up
     bool addressHasUserInfo = false;
 };
 

@@ -342,8 +342,13 @@ TEST_F(ShellTest, WindowOperationsReachTheirWindowOnly) {
 TEST_F(ShellTest, WindowQuestionsAreAnsweredFromTheWindowAndItsSettings) {
     openLauncherAndGame();
     auto& login = window("login");
-    login.windowState = {.visible = true, .minimized = true, .focused = false, .decorated = false,
-                         .resizable = false, .closable = true, .enabled = true};
+    login.windowState = {.visible = true,
+                         .minimized = true,
+                         .focused = false,
+                         .decorated = false,
+                         .resizable = false,
+                         .closable = true,
+                         .enabled = true};
     struct Case {
         Operation op;
         json value;
@@ -398,7 +403,7 @@ TEST_F(ShellTest, AWindowsThemeIsItsOwnOrElseTheDesktops) {
 }
 
 TEST_F(ShellTest, OnlyResizableWindowsAreMaximized) {
-    shell->createWindow(config::launcherWindowSettings());  // fixed size
+    shell->createWindow(config::launcherWindowSettings());               // fixed size
     shell->createWindow(config::windowSettingsFromOptions("free", {}));  // resizable by default
     ASSERT_FALSE(window("login").settings.resizable);
     ASSERT_TRUE(window("free").settings.resizable);
@@ -408,10 +413,8 @@ TEST_F(ShellTest, OnlyResizableWindowsAreMaximized) {
         const char* action;  // what a resizable window is told; nothing for a fixed one
     };
     const std::vector<Case> cases{
-        {Operation::WindowMaximize, false, "maximize"},
-        {Operation::WindowMaximize, true, "maximize"},
-        {Operation::WindowUnmaximize, true, "unmaximize"},
-        {Operation::WindowToggleMaximize, false, "maximize"},
+        {Operation::WindowMaximize, false, "maximize"},        {Operation::WindowMaximize, true, "maximize"},
+        {Operation::WindowUnmaximize, true, "unmaximize"},     {Operation::WindowToggleMaximize, false, "maximize"},
         {Operation::WindowToggleMaximize, true, "unmaximize"},
     };
     for (const auto& c : cases) {
@@ -432,9 +435,9 @@ TEST_F(ShellTest, FocusGoesOnlyToAVisibleRestoredWindowThatLacksIt) {
     };
     const std::vector<Case> cases{
         {true, false, false, true},
-        {true, false, true, false},   // already the active window
-        {true, true, false, false},   // minimized: left as the player left it
-        {false, false, false, false}, // hidden
+        {true, false, true, false},    // already the active window
+        {true, true, false, false},    // minimized: left as the player left it
+        {false, false, false, false},  // hidden
     };
     for (const auto& c : cases) {
         auto& login = window("login");
@@ -453,8 +456,8 @@ TEST_F(ShellTest, FocusGoesOnlyToAVisibleRestoredWindowThatLacksIt) {
 TEST_F(ShellTest, WindowActionsReachTheWindowAsTold) {
     shell->createWindow(config::launcherWindowSettings());
     auto& login = window("login");
-    for (const auto op : {Operation::WindowShow, Operation::WindowHide, Operation::WindowMinimize,
-                          Operation::WindowStartDragging})
+    for (const auto op :
+         {Operation::WindowShow, Operation::WindowHide, Operation::WindowMinimize, Operation::WindowStartDragging})
         EXPECT_TRUE(operate(op, "login").ok) << operations::nameOf(op);
     EXPECT_EQ(login.actions, (std::vector<std::string>{"show again", "hide", "minimize", "drag"}));
     login.pressHeld = false;

@@ -40,6 +40,7 @@ GtkPlatformDelegate::GtkPlatformDelegate(posix::LaunchClaim claim) : instanceSoc
 GtkPlatformDelegate::~GtkPlatformDelegate() {
     if (refitSource_ != 0) g_source_remove(refitSource_);
     if (GdkScreen* screen = gdk_screen_get_default()) g_signal_handlers_disconnect_by_data(screen, this);
+    watchWorkArea({});
 }
 
 InstanceClaim GtkPlatformDelegate::claimSingleInstance(const single_instance::InstanceNames& /*names*/,

@@ -84,8 +84,8 @@ void watchWorkArea(std::function<void()> changed) {
     if (display == nullptr || !GDK_IS_X11_DISPLAY(display)) return;
     static std::function<void()> notify;
     static Atom workArea = None;
-    if (workArea != None) return;
     notify = std::move(changed);
+    if (workArea != None) return;  // the root window's filter is in place
     workArea = gdk_x11_get_xatom_by_name_for_display(display, "_NET_WORKAREA");
     GdkWindow* root = gdk_get_default_root_window();
     gdk_window_set_events(root, GdkEventMask(gdk_window_get_events(root) | GDK_PROPERTY_CHANGE_MASK));

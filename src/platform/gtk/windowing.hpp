@@ -29,7 +29,8 @@ GdkMonitor* monitorOfWindow(GtkWindow* window);
 // compositor keeps its panels out of a window's way itself).
 windowing::Rect workAreaOf(GdkMonitor* monitor);
 // Calls `changed` whenever the desktop's usable areas change (a panel comes, goes or grows: X11's
-// _NET_WORKAREA, which GDK reads afresh but announces with no signal). Once per process.
+// _NET_WORKAREA, which GDK reads afresh but announces with no signal). One watcher at a time: a
+// later call replaces the earlier one, and an empty function stops the watching.
 void watchWorkArea(std::function<void()> changed);
 
 }  // namespace hxqd::platform::gtk
