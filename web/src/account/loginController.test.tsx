@@ -26,6 +26,8 @@ vi.mock('./portalLogin', () => ({ openPortalLogin: mocks.openPortalLogin }));
 
 import { isLoginText, LoginFailure, serviceErrorText, useLoginController, type LoginForm } from './loginController';
 import { loadSession, rememberUsername, saveSession } from './sessionStore';
+import { GAME_WINDOW_LABEL } from '../shell/windowLabels';
+import { windowOptionsOf } from '../shell/windows';
 
 const LAUNCH_PATH =
   '/index.html?ad_platform=wb&gameid=r58kqa2nvw3pe0zt9h00&referfrom=lcsingle_exe&account_id=Q7K&type=%E5%BE%AE%E7%AB%AF';
@@ -162,17 +164,8 @@ describe('fastLogin', () => {
       {
         operation: 'webview.createWindow',
         args: {
-          label: 'webview',
-          options: {
-            url: `/?src=${encodeURIComponent(GAME_RUN_URL)}`,
-            width: 1440,
-            height: 700,
-            theme: 'dark',
-            title: '砾川游戏',
-            center: true,
-            resizable: false,
-            alwaysOnTop: false,
-          },
+          label: GAME_WINDOW_LABEL,
+          options: { url: `/?src=${encodeURIComponent(GAME_RUN_URL)}`, ...windowOptionsOf(__HXQD_WINDOWS__.gameWindow) },
         },
       },
     ]);

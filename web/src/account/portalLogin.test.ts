@@ -1,6 +1,7 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { installFakeBridge, uninstallFakeBridge } from '../testing/fakeBridge';
 import { openPortalLogin, portalLoginUrl } from './portalLogin';
+import { LAUNCHER_LABEL } from '../shell/windowLabels';
 
 const back = 'http://127.0.0.1:17801/gamerun?account_id=Q7K&type=%E5%BE%AE%E7%AB%AF';
 const portal =
@@ -17,7 +18,7 @@ describe('openPortalLogin', () => {
   afterEach(uninstallFakeBridge);
 
   it('asks the shell to take this page to the portal', async () => {
-    const fake = installFakeBridge({ windowLabel: 'login' });
+    const fake = installFakeBridge({ windowLabel: LAUNCHER_LABEL });
     openPortalLogin(back);
     await vi.waitFor(() => expect(fake.callsOf('webview.navigate').map((call) => call.args)).toEqual([{ url: portal }]));
   });

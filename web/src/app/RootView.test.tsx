@@ -2,6 +2,7 @@ import { render, waitFor } from '@testing-library/preact';
 import { afterEach, expect, it, vi } from 'vitest';
 import { installFakeBridge, uninstallFakeBridge } from '../testing/fakeBridge';
 import { RootView } from './RootView';
+import { EXIT_WINDOW_LABEL, GAME_WINDOW_LABEL, LAUNCHER_LABEL } from '../shell/windowLabels';
 
 vi.mock('../features/launcher/LauncherView', () => ({ LauncherView: () => <p>launcher</p> }));
 const breaking = vi.hoisted(() => ({ view: false }));
@@ -16,9 +17,9 @@ vi.mock('../features/exit/ExitView', () => ({ ExitView: () => <p>exit</p> }));
 afterEach(uninstallFakeBridge);
 
 it.each([
-  ['login', 'launcher'],
-  ['webview', 'game window'],
-  ['exit', 'exit'],
+  [LAUNCHER_LABEL, 'launcher'],
+  [GAME_WINDOW_LABEL, 'game window'],
+  [EXIT_WINDOW_LABEL, 'exit'],
   ['webview_core', ''],
   ['toString', ''],
   ['unknown', ''],
@@ -36,13 +37,13 @@ it('shows nothing outside the shell', () => {
 });
 
 it('chooses by the webview label, not the window label', async () => {
-  installFakeBridge({ windowLabel: 'login', webviewLabel: 'exit' });
+  installFakeBridge({ windowLabel: LAUNCHER_LABEL, webviewLabel: EXIT_WINDOW_LABEL });
   const { container } = render(<RootView />);
   await waitFor(() => expect(container.textContent).toBe('exit'));
 });
 
 it('a view that breaks while drawing leaves an empty page, and nothing escapes', async () => {
-  installFakeBridge({ windowLabel: 'webview' });
+  installFakeBridge({ windowLabel: GAME_WINDOW_LABEL });
   const logged = vi.spyOn(console, 'error').mockImplementation(() => {});
   breaking.view = true;
   try {

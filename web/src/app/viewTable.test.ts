@@ -1,4 +1,5 @@
 import { expect, it, vi } from 'vitest';
+import { EXIT_WINDOW_LABEL, GAME_WINDOW_LABEL, LAUNCHER_LABEL } from '../shell/windowLabels';
 
 /** Which view files a fresh page has loaded so far. */
 const loaded: string[] = [];
@@ -14,9 +15,9 @@ async function freshTable() {
 }
 
 it.each([
-  ['login', 'launcher'],
-  ['webview', 'game window'],
-  ['exit', 'exit'],
+  [LAUNCHER_LABEL, 'launcher'],
+  [GAME_WINDOW_LABEL, 'game window'],
+  [EXIT_WINDOW_LABEL, 'exit'],
 ])('the %s window loads its own view and no other', async (label, view) => {
   const { loadView } = await freshTable();
   const View = (await loadView(label))!;
@@ -33,8 +34,8 @@ it.each([['webview_core'], ['toString'], ['unknown'], [undefined]])('a page labe
 
 it('loads a view once however often it is asked for', async () => {
   const { loadView } = await freshTable();
-  const first = loadView('webview');
-  expect(loadView('webview')).toBe(first);
+  const first = loadView(GAME_WINDOW_LABEL);
+  expect(loadView(GAME_WINDOW_LABEL)).toBe(first);
   await first;
   expect(loaded).toEqual(['game window']);
 });

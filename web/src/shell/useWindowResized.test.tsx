@@ -2,6 +2,7 @@ import { render } from '@testing-library/preact';
 import { afterEach, expect, it, vi } from 'vitest';
 import { installFakeBridge, uninstallFakeBridge } from '../testing/fakeBridge';
 import { useWindowResized } from './useWindowResized';
+import { GAME_WINDOW_LABEL } from './windowLabels';
 
 afterEach(uninstallFakeBridge);
 
@@ -11,13 +12,13 @@ function Probe({ onSize }: { onSize: (size: { width: number; height: number }) =
 }
 
 it('follows resizes while mounted and stops after unmount', async () => {
-  const shell = installFakeBridge({ windowLabel: 'webview' });
+  const shell = installFakeBridge({ windowLabel: GAME_WINDOW_LABEL });
   const first = vi.fn();
   const latest = vi.fn();
   const view = render(<Probe onSize={first} />);
-  await vi.waitFor(() => expect(shell.listenerCount('window:resized', 'webview')).toBe(1));
+  await vi.waitFor(() => expect(shell.listenerCount('window:resized', GAME_WINDOW_LABEL)).toBe(1));
   view.rerender(<Probe onSize={latest} />);
-  shell.emit('window:resized', 'webview', { width: 1600, height: 900 });
+  shell.emit('window:resized', GAME_WINDOW_LABEL, { width: 1600, height: 900 });
   expect(latest).toHaveBeenCalledExactlyOnceWith({ width: 1600, height: 900 });
   expect(first).not.toHaveBeenCalled();
   view.unmount();
@@ -26,11 +27,11 @@ it('follows resizes while mounted and stops after unmount', async () => {
 });
 
 it('ends a subscription that completes after unmount', async () => {
-  const shell = installFakeBridge({ windowLabel: 'webview' });
+  const shell = installFakeBridge({ windowLabel: GAME_WINDOW_LABEL });
   const onSize = vi.fn();
   render(<Probe onSize={onSize} />).unmount();
   await vi.waitFor(() => expect(shell.callsOf('event.unlisten')).toHaveLength(1));
   expect(shell.listenerCount('window:resized')).toBe(0);
-  shell.emit('window:resized', 'webview', { width: 1, height: 1 });
+  shell.emit('window:resized', GAME_WINDOW_LABEL, { width: 1, height: 1 });
   expect(onSize).not.toHaveBeenCalled();
 });

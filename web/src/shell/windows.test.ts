@@ -8,10 +8,12 @@ import {
   openExternalUrl,
   openOrFocusWindow,
   webviewHandle,
+  windowOptionsOf,
 } from './windows';
+import { EXIT_WINDOW_LABEL, GAME_WINDOW_LABEL, LAUNCHER_LABEL } from './windowLabels';
 
-const EXIT_OPTIONS = { width: 460, height: 315, theme: 'dark', alwaysOnTop: true, center: true, decorations: false } as const;
-const CHILD = { url: 'http://game/', x: 0, y: 0, width: 1440, height: 700, devtools: false };
+const EXIT_OPTIONS = windowOptionsOf(__HXQD_WINDOWS__.exit);
+const CHILD = { url: 'http://game/', x: 0, y: 0, width: __HXQD_WINDOWS__.gameWindow.width, height: __HXQD_WINDOWS__.gameWindow.height, devtools: false };
 
 const flush = () => new Promise((resolve) => setTimeout(resolve, 0));
 
@@ -19,63 +21,70 @@ afterEach(uninstallFakeBridge);
 
 describe('openOrFocusWindow', () => {
   it('creates a missing window with its options', async () => {
-    const shell = installFakeBridge({ windowLabel: 'webview' });
-    const handle = await openOrFocusWindow('exit', EXIT_OPTIONS);
-    expect(handle.label).toBe('exit');
+    const shell = installFakeBridge({ windowLabel: GAME_WINDOW_LABEL });
+    const handle = await openOrFocusWindow(EXIT_WINDOW_LABEL, EXIT_OPTIONS);
+    expect(handle.label).toBe(EXIT_WINDOW_LABEL);
     expect(shell.calls.map((c) => c.operation)).toEqual(['window.list', 'webview.createWindow']);
-    expect(shell.callsOf('webview.createWindow')[0].args).toEqual({ label: 'exit', options: EXIT_OPTIONS });
+    expect(shell.callsOf('webview.createWindow')[0].args).toEqual({ label: EXIT_WINDOW_LABEL, options: EXIT_OPTIONS });
   });
 
   it('focuses then shows an existing window, ignoring the new options and address', async () => {
-    const shell = installFakeBridge({ windowLabel: 'login', windows: ['webview'] });
-    const handle = await openOrFocusWindow('webview', { url: '/?src=other' });
-    expect(handle.label).toBe('webview');
+    const shell = installFakeBridge({ windowLabel: LAUNCHER_LABEL, windows: [GAME_WINDOW_LABEL] });
+    const handle = await openOrFocusWindow(GAME_WINDOW_LABEL, { url: '/?src=other' });
+    expect(handle.label).toBe(GAME_WINDOW_LABEL);
     expect(shell.calls).toEqual([
       { operation: 'window.list', args: {} },
-      { operation: 'window.setFocus', args: { label: 'webview' } },
-      { operation: 'window.show', args: { label: 'webview' } },
+      { operation: 'window.setFocus', args: { label: GAME_WINDOW_LABEL } },
+      { operation: 'window.show', args: { label: GAME_WINDOW_LABEL } },
     ]);
   });
 
   it('does not wait for focus and show, and ignores their failures', async () => {
-    const shell = installFakeBridge({ windowLabel: 'webview', windows: ['exit'] });
+    const shell = installFakeBridge({ windowLabel: GAME_WINDOW_LABEL, windows: [EXIT_WINDOW_LABEL] });
     shell.respond('window.setFocus', () => new Promise(() => {}));
     shell.respond('window.show', () => Promise.reject('Command window.show not allowed by ACL'));
-    await expect(openOrFocusWindow('exit', EXIT_OPTIONS)).resolves.toMatchObject({ label: 'exit' });
+    await expect(openOrFocusWindow(EXIT_WINDOW_LABEL, EXIT_OPTIONS)).resolves.toMatchObject({ label: EXIT_WINDOW_LABEL });
   });
 
   it.each([
     ['the list cannot be read', 'window.list'],
     ['the creation is refused', 'webview.createWindow'],
   ])('fails with the shell text when %s', async (_name, operation) => {
-    installFakeBridge({ windowLabel: 'login', failures: { [operation]: `Command ${operation} not allowed by ACL` } });
-    await expect(openOrFocusWindow('webview', {})).rejects.toBe(`Command ${operation} not allowed by ACL`);
+    installFakeBridge({ windowLabel: LAUNCHER_LABEL, failures: { [operation]: `Command ${operation} not allowed by ACL` } });
+    await expect(openOrFocusWindow(GAME_WINDOW_LABEL, {})).rejects.toBe(`Command ${operation} not allowed by ACL`);
   });
 
   it('lets the shell refuse the second of two racing creations', async () => {
-    const shell = installFakeBridge({ windowLabel: 'webview' });
-    const results = await Promise.allSettled([openOrFocusWindow('exit', {}), openOrFocusWindow('exit', {})]);
+    const shell = installFakeBridge({ windowLabel: GAME_WINDOW_LABEL });
+    const results = await Promise.allSettled([openOrFocusWindow(EXIT_WINDOW_LABEL, {}), openOrFocusWindow(EXIT_WINDOW_LABEL, {})]);
     expect(results.map((r) => r.status)).toEqual(['fulfilled', 'rejected']);
-    expect(shell.windows()).toEqual(['webview', 'exit']);
+    expect(shell.windows()).toEqual([GAME_WINDOW_LABEL, EXIT_WINDOW_LABEL]);
+  });
+});
+
+describe('windowOptionsOf', () => {
+  it('opens a kind with everything it declares but its label and the second-launch rule', () => {
+    const kind = { label: 'k', title: 'T', width: 3, height: 2, theme: 'dark', alwaysOnTop: true, focusedOnSecondLaunch: true } as const;
+    expect(windowOptionsOf(kind)).toEqual({ title: 'T', width: 3, height: 2, theme: 'dark', alwaysOnTop: true });
   });
 });
 
 describe('findOrCreateChildWebview', () => {
   it('creates a missing webview inside the current window', async () => {
-    const shell = installFakeBridge({ windowLabel: 'webview' });
+    const shell = installFakeBridge({ windowLabel: GAME_WINDOW_LABEL });
     const handle = await findOrCreateChildWebview('webview_core', CHILD);
     expect(handle.label).toBe('webview_core');
-    expect(shell.callsOf('webview.create')[0].args).toEqual({ windowLabel: 'webview', label: 'webview_core', options: CHILD });
+    expect(shell.callsOf('webview.create')[0].args).toEqual({ windowLabel: GAME_WINDOW_LABEL, label: 'webview_core', options: CHILD });
   });
 
   it('returns an existing webview of any window unchanged', async () => {
-    const shell = installFakeBridge({ windowLabel: 'webview', webviews: [{ label: 'webview_core', windowLabel: 'other' }] });
+    const shell = installFakeBridge({ windowLabel: GAME_WINDOW_LABEL, webviews: [{ label: 'webview_core', windowLabel: 'other' }] });
     await findOrCreateChildWebview('webview_core', { ...CHILD, width: 1 });
     expect(shell.calls.map((c) => c.operation)).toEqual(['webview.list']);
   });
 
   it.each(['webview.list', 'webview.create'])('fails with the shell text when %s fails', async (operation) => {
-    installFakeBridge({ windowLabel: 'webview', failures: { [operation]: 'refused' } });
+    installFakeBridge({ windowLabel: GAME_WINDOW_LABEL, failures: { [operation]: 'refused' } });
     await expect(findOrCreateChildWebview('webview_core', CHILD)).rejects.toBe('refused');
   });
 });
@@ -86,18 +95,18 @@ describe('handles', () => {
     ['minimize', 'window.minimize'],
     ['destroy', 'window.destroy'],
   ] as const)('current window %s asks the shell for its own label', async (method, operation) => {
-    const shell = installFakeBridge({ windowLabel: 'login' });
+    const shell = installFakeBridge({ windowLabel: LAUNCHER_LABEL });
     await getCurrentWindow()[method]();
-    expect(shell.calls).toEqual([{ operation, args: { label: 'login' } }]);
+    expect(shell.calls).toEqual([{ operation, args: { label: LAUNCHER_LABEL } }]);
   });
 
   it('lists every window as handles', async () => {
-    installFakeBridge({ windowLabel: 'webview', windows: ['exit'] });
-    expect((await listWindows()).map((w) => w.label)).toEqual(['webview', 'exit']);
+    installFakeBridge({ windowLabel: GAME_WINDOW_LABEL, windows: [EXIT_WINDOW_LABEL] });
+    expect((await listWindows()).map((w) => w.label)).toEqual([GAME_WINDOW_LABEL, EXIT_WINDOW_LABEL]);
   });
 
   it('sizes and closes a webview by label', async () => {
-    const shell = installFakeBridge({ windowLabel: 'webview', webviews: [{ label: 'webview_core', windowLabel: 'webview' }] });
+    const shell = installFakeBridge({ windowLabel: GAME_WINDOW_LABEL, webviews: [{ label: 'webview_core', windowLabel: GAME_WINDOW_LABEL }] });
     await webviewHandle('webview_core').setSize({ width: 1500, height: 800 });
     await webviewHandle('webview_core').close();
     expect(shell.calls).toEqual([
@@ -107,7 +116,7 @@ describe('handles', () => {
   });
 
   it('opens an external address through the opener and passes its failure on', async () => {
-    const shell = installFakeBridge({ windowLabel: 'login' });
+    const shell = installFakeBridge({ windowLabel: LAUNCHER_LABEL });
     await openExternalUrl('https://example.com/a');
     expect(shell.calls).toEqual([{ operation: 'opener.openUrl', args: { url: 'https://example.com/a' } }]);
     shell.respond('opener.openUrl', () => {
@@ -119,17 +128,17 @@ describe('handles', () => {
 
 describe('close requests', () => {
   it.each([
-    ['not prevented: destroyed after the handler completes', false, [{ label: 'webview' }]],
+    ['not prevented: destroyed after the handler completes', false, [{ label: GAME_WINDOW_LABEL }]],
     ['prevented: stays open', true, []],
   ])('%s', async (_name, prevent, destroyed) => {
-    const shell = installFakeBridge({ windowLabel: 'webview' });
+    const shell = installFakeBridge({ windowLabel: GAME_WINDOW_LABEL });
     let handlerDone = false;
     await getCurrentWindow().onCloseRequested(async (event) => {
       await flush();
       if (prevent) event.preventDefault();
       handlerDone = true;
     });
-    shell.emit('window:close-requested', 'webview', null);
+    shell.emit('window:close-requested', GAME_WINDOW_LABEL, null);
     expect(shell.callsOf('window.destroy')).toHaveLength(0);
     await vi.waitFor(() => expect(handlerDone).toBe(true));
     await flush();
@@ -137,17 +146,17 @@ describe('close requests', () => {
   });
 
   it('keeps the window when the handler fails', async () => {
-    const shell = installFakeBridge({ windowLabel: 'webview' });
+    const shell = installFakeBridge({ windowLabel: GAME_WINDOW_LABEL });
     await getCurrentWindow().onCloseRequested(() => Promise.reject(new Error('exit window refused')));
-    shell.emit('window:close-requested', 'webview', null);
+    shell.emit('window:close-requested', GAME_WINDOW_LABEL, null);
     await flush();
     expect(shell.callsOf('window.destroy')).toHaveLength(0);
   });
 
   it('subscribes for its own window and ends the subscription', async () => {
-    const shell = installFakeBridge({ windowLabel: 'webview' });
+    const shell = installFakeBridge({ windowLabel: GAME_WINDOW_LABEL });
     const unlisten = await getCurrentWindow().onCloseRequested(() => {});
-    expect(shell.callsOf('event.listen')[0].args).toEqual({ event: 'window:close-requested', target: 'webview' });
+    expect(shell.callsOf('event.listen')[0].args).toEqual({ event: 'window:close-requested', target: GAME_WINDOW_LABEL });
     await unlisten();
     expect(shell.listenerCount('window:close-requested')).toBe(0);
   });
@@ -155,13 +164,13 @@ describe('close requests', () => {
 
 describe('onWindowResized', () => {
   it('reports the new inner size of the current window only', async () => {
-    const shell = installFakeBridge({ windowLabel: 'webview' });
+    const shell = installFakeBridge({ windowLabel: GAME_WINDOW_LABEL });
     const sizes: unknown[] = [];
     const unlisten = await onWindowResized((size) => sizes.push(size));
-    shell.emit('window:resized', 'exit', { width: 1, height: 1 });
-    shell.emit('window:resized', 'webview', { width: 2880, height: 1400 });
+    shell.emit('window:resized', EXIT_WINDOW_LABEL, { width: 1, height: 1 });
+    shell.emit('window:resized', GAME_WINDOW_LABEL, { width: 2880, height: 1400 });
     await unlisten();
-    shell.emit('window:resized', 'webview', { width: 3, height: 3 });
+    shell.emit('window:resized', GAME_WINDOW_LABEL, { width: 3, height: 3 });
     expect(sizes).toEqual([{ width: 2880, height: 1400 }]);
   });
 

@@ -2,6 +2,7 @@ import { cleanup, fireEvent, render, waitFor } from '@testing-library/preact';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { installFakeBridge, uninstallFakeBridge, type FakeBridgeRecorder } from '../../testing/fakeBridge';
 import { ExitView } from './ExitView';
+import { EXIT_WINDOW_LABEL, GAME_WINDOW_LABEL } from '../../shell/windowLabels';
 
 const { clearSession } = vi.hoisted(() => ({ clearSession: vi.fn() }));
 vi.mock('../../account/sessionStore', () => ({ clearSession }));
@@ -9,7 +10,7 @@ vi.mock('../../account/sessionStore', () => ({ clearSession }));
 let shell: FakeBridgeRecorder;
 
 beforeEach(() => {
-  shell = installFakeBridge({ windowLabel: 'exit', windows: ['webview'] });
+  shell = installFakeBridge({ windowLabel: EXIT_WINDOW_LABEL, windows: [GAME_WINDOW_LABEL] });
 });
 afterEach(() => {
   cleanup();
@@ -32,12 +33,12 @@ describe('ExitView by keyboard', () => {
   });
 
   it.each([
-    ['.img_close', 'Enter', () => expect(labelsOf('window.close')).toEqual(['exit'])],
-    ['.img_close', ' ', () => expect(labelsOf('window.close')).toEqual(['exit'])],
-    ['.btn_cancel', 'Enter', () => expect(labelsOf('window.close')).toEqual(['exit'])],
-    ['.btn_cancel', ' ', () => expect(labelsOf('window.close')).toEqual(['exit'])],
-    ['.btn_confirm', 'Enter', () => expect(labelsOf('window.destroy')).toEqual(['webview', 'exit'])],
-    ['.btn_confirm', ' ', () => expect(labelsOf('window.destroy')).toEqual(['webview', 'exit'])],
+    ['.img_close', 'Enter', () => expect(labelsOf('window.close')).toEqual([EXIT_WINDOW_LABEL])],
+    ['.img_close', ' ', () => expect(labelsOf('window.close')).toEqual([EXIT_WINDOW_LABEL])],
+    ['.btn_cancel', 'Enter', () => expect(labelsOf('window.close')).toEqual([EXIT_WINDOW_LABEL])],
+    ['.btn_cancel', ' ', () => expect(labelsOf('window.close')).toEqual([EXIT_WINDOW_LABEL])],
+    ['.btn_confirm', 'Enter', () => expect(labelsOf('window.destroy')).toEqual([GAME_WINDOW_LABEL, EXIT_WINDOW_LABEL])],
+    ['.btn_confirm', ' ', () => expect(labelsOf('window.destroy')).toEqual([GAME_WINDOW_LABEL, EXIT_WINDOW_LABEL])],
   ])('%s is pressed by the key "%s" when it has the focus', async (selector, key, pressed) => {
     const view = render(<ExitView />);
     const control = view.container.querySelector<HTMLElement>(selector)!;
@@ -52,7 +53,7 @@ describe('ExitView by keyboard', () => {
     const box = view.container.querySelector<HTMLInputElement>('.ui-checkbox-input')!;
     fireEvent.click(box);
     fireEvent.keyDown(view.container.querySelector('.btn_confirm')!, { key: 'Enter' });
-    await waitFor(() => expect(labelsOf('window.destroy')).toEqual(['webview', 'exit']));
+    await waitFor(() => expect(labelsOf('window.destroy')).toEqual([GAME_WINDOW_LABEL, EXIT_WINDOW_LABEL]));
     expect(clearSession).toHaveBeenCalledOnce();
   });
 });

@@ -8,6 +8,7 @@ import { platformAxios } from '../../platform/platformClient';
 import { resetToastsForTesting } from '../../components/ui/toast/toast';
 import { installFakeBridge, uninstallFakeBridge } from '../../testing/fakeBridge';
 import { LauncherView } from './LauncherView';
+import { LAUNCHER_LABEL } from '../../shell/windowLabels';
 
 // Either list part can be made to break while drawing, whatever it is given.
 const breaking = vi.hoisted(() => ({ part: undefined as 'banner' | 'news' | undefined }));
@@ -49,7 +50,7 @@ const adapter: AxiosAdapter = async (config: InternalAxiosRequestConfig) => {
 
 beforeEach(() => {
   window.history.replaceState(null, '', '/index.html?gameid=G1');
-  installFakeBridge({ windowLabel: 'login' });
+  installFakeBridge({ windowLabel: LAUNCHER_LABEL });
   platformAxios.defaults.adapter = adapter;
   escaped = [];
   breaking.part = undefined;

@@ -6,6 +6,7 @@ import type { LoginForm } from '../../account/loginController';
 import type { UseFormReturn } from 'react-hook-form';
 import { LauncherView } from './LauncherView';
 import { GAME_GIFT_URL, GAME_HOME_URL, GAME_VIP_URL, SERVICE_CHAT_URL, gameDetailUrl } from './launcherLinks';
+import { LAUNCHER_LABEL } from '../../shell/windowLabels';
 
 const mocks = vi.hoisted(() => ({
   fastLogin: vi.fn(async (_values: unknown) => {}),
@@ -43,7 +44,7 @@ function deferred<T>() {
 
 beforeEach(() => {
   window.history.replaceState(null, '', '/index.html?gameid=G1&type=%E5%BE%AE%E7%AB%AF');
-  shell = installFakeBridge({ windowLabel: 'login' });
+  shell = installFakeBridge({ windowLabel: LAUNCHER_LABEL });
   mocks.errors.errorAcount = undefined;
   mocks.errors.errorPass = undefined;
   mocks.waiting.waiting = false;
@@ -158,7 +159,7 @@ describe('LauncherView', () => {
     expect(form.getValues()).toEqual({ username: '', password: '', remember: false, policy: true });
     onDone();
     await act(async () => {});
-    expect(shell.callsOf('window.close').map((call) => call.args)).toEqual([{ label: 'login' }]);
+    expect(shell.callsOf('window.close').map((call) => call.args)).toEqual([{ label: LAUNCHER_LABEL }]);
   });
 
   describe('by keyboard', () => {
@@ -207,8 +208,8 @@ describe('LauncherView', () => {
 
     const opened = (url: string) => () => expect(shell.callsOf('opener.openUrl').map((call) => call.args)).toEqual([{ url }]);
     const controls: [string, () => void][] = [
-      ['.tool .min', () => expect(shell.callsOf('window.minimize').map((call) => call.args)).toEqual([{ label: 'login' }])],
-      ['.tool .max', () => expect(shell.callsOf('window.close').map((call) => call.args)).toEqual([{ label: 'login' }])],
+      ['.tool .min', () => expect(shell.callsOf('window.minimize').map((call) => call.args)).toEqual([{ label: LAUNCHER_LABEL }])],
+      ['.tool .max', () => expect(shell.callsOf('window.close').map((call) => call.args)).toEqual([{ label: LAUNCHER_LABEL }])],
       ['[aria-label="游戏官网"]', opened(GAME_HOME_URL)],
       ['[aria-label="VIP中心"]', opened(GAME_VIP_URL)],
       ['[aria-label="福利礼包"]', opened(GAME_GIFT_URL)],
