@@ -25,32 +25,6 @@ TEST(HandoverPayload, BarInsideAnArgumentSplitsIt) {
     EXPECT_EQ(decoded.arguments, (std::vector<std::string>{"hxqd", "a", "b"}));
 }
 
-TEST(HandoverPayload, EveryPieceAfterTheDirectoryIsAnArgument) {
-    struct Case {
-        std::string payload;
-        std::string directory;
-        std::vector<std::string> arguments;
-    };
-    const Case cases[] = {
-        {std::string("/tmp\0", 5), "/tmp", {}},
-        {std::string("/tmp|\0", 6), "/tmp", {""}},
-        {std::string("/tmp||\0", 7), "/tmp", {"", ""}},
-        {std::string("/tmp|hxqd\0", 10), "/tmp", {"hxqd"}},
-        {std::string("/tmp|hxqd|\0", 11), "/tmp", {"hxqd", ""}},
-        {std::string("/tmp||hxqd\0", 11), "/tmp", {"", "hxqd"}},
-        {std::string("|\0", 2), "", {""}},
-        {std::string("/tmp|\0hxqd", 10), "/tmp", {""}},
-        {"/tmp", "/tmp", {}},
-        {"/tmp|", "/tmp", {""}},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(::testing::PrintToString(c.payload));
-        const auto decoded = decodePayload(c.payload);
-        EXPECT_EQ(decoded.workingDirectory, c.directory);
-        EXPECT_EQ(decoded.arguments, c.arguments);
-    }
-}
-
 TEST(HandoverPayload, NoArgumentsAreWrittenAsTheDirectoryAndOneBar) {
     // The format cannot tell no arguments from one empty argument; a real launch always has at
     // least the program path.
@@ -58,28 +32,59 @@ TEST(HandoverPayload, NoArgumentsAreWrittenAsTheDirectoryAndOneBar) {
     EXPECT_EQ(encodePayload({"/tmp", {""}}), std::string("/tmp|\0", 6));
 }
 
-TEST(HandoverPayload, InvalidUtf8BecomesReplacementCharacters) {
-    const auto decoded = decodePayload(std::string("/t\xFFmp|hx\xC3qd\0", 11));
-    EXPECT_EQ(decoded.workingDirectory, "/t\xEF\xBF\xBDmp");
-    EXPECT_EQ(decoded.arguments, (std::vector<std::string>{"hx\xEF\xBF\xBDqd"}));
+// What a payload as received reads as: the text up to the first zero byte (or the end) split at
+// every "|", the first piece the directory; then the activation token, kept only when well-formed.
+struct DecodeCase {
+    const char* name;
+    std::string payload;
+    std::string directory;
+    std::vector<std::string> arguments;
+    std::string token;
+};
+
+void PrintTo(const DecodeCase& c, std::ostream* out) { *out << c.name << " " << ::testing::PrintToString(c.payload); }
+
+class HandoverPayloadDecode : public ::testing::TestWithParam<DecodeCase> {};
+
+TEST_P(HandoverPayloadDecode, ReadsDirectoryArgumentsAndToken) {
+    const DecodeCase& c = GetParam();
+    const auto decoded = decodePayload(c.payload);
+    EXPECT_EQ(decoded.workingDirectory, c.directory);
+    EXPECT_EQ(decoded.arguments, c.arguments);
+    EXPECT_EQ(decoded.activationToken, c.token);
 }
 
-TEST(HandoverPayload, StopsAtTheFirstZeroByte) {
-    const auto decoded = decodePayload(std::string("/tmp|hxqd\0|ignored\0", 19));
-    EXPECT_EQ(decoded.arguments, (std::vector<std::string>{"hxqd"}));
-}
+const std::string kTooLongToken(kMaxActivationToken + 1, 'a');
 
-TEST(HandoverPayload, MissingZeroByteReadsToTheEnd) {
-    const auto decoded = decodePayload("/tmp|hxqd|--flag");
-    EXPECT_EQ(decoded.workingDirectory, "/tmp");
-    EXPECT_EQ(decoded.arguments, (std::vector<std::string>{"hxqd", "--flag"}));
-}
-
-TEST(HandoverPayload, EmptyPayload) {
-    const auto decoded = decodePayload("");
-    EXPECT_EQ(decoded.workingDirectory, "");
-    EXPECT_TRUE(decoded.arguments.empty());
-}
+INSTANTIATE_TEST_SUITE_P(
+    Payloads, HandoverPayloadDecode,
+    ::testing::Values(
+        // Every piece after the directory is an argument, empty ones too.
+        DecodeCase{"DirectoryOnly", std::string("/tmp\0", 5), "/tmp", {}, ""},
+        DecodeCase{"OneEmptyArgument", std::string("/tmp|\0", 6), "/tmp", {""}, ""},
+        DecodeCase{"TwoEmptyArguments", std::string("/tmp||\0", 7), "/tmp", {"", ""}, ""},
+        DecodeCase{"OneArgument", std::string("/tmp|hxqd\0", 10), "/tmp", {"hxqd"}, ""},
+        DecodeCase{"TrailingEmptyArgument", std::string("/tmp|hxqd|\0", 11), "/tmp", {"hxqd", ""}, ""},
+        DecodeCase{"LeadingEmptyArgument", std::string("/tmp||hxqd\0", 11), "/tmp", {"", "hxqd"}, ""},
+        DecodeCase{"EmptyDirectory", std::string("|\0", 2), "", {""}, ""},
+        // The text stops at the first zero byte (what follows is the token's place, read to the end
+        // when its own zero byte is missing); without one the text runs to the end.
+        DecodeCase{
+            "TextStopsAtTheFirstZeroByte", std::string("/tmp|hxqd\0|ignored\0", 19), "/tmp", {"hxqd"}, "|ignored"},
+        DecodeCase{"TokenWithoutItsZeroByte", std::string("/tmp|\0hxqd", 10), "/tmp", {""}, "hxqd"},
+        DecodeCase{"NoZeroByteDirectoryOnly", "/tmp", "/tmp", {}, ""},
+        DecodeCase{"NoZeroByteEmptyArgument", "/tmp|", "/tmp", {""}, ""},
+        DecodeCase{"NoZeroByteReadsToTheEnd", "/tmp|hxqd|--flag", "/tmp", {"hxqd", "--flag"}, ""},
+        DecodeCase{"Empty", "", "", {}, ""},
+        // Invalid UTF-8 becomes replacement characters.
+        DecodeCase{"InvalidUtf8", std::string("/t\xFFmp|hx\xC3qd\0", 11), "/t\xEF\xBF\xBDmp", {"hx\xEF\xBF\xBDqd"}, ""},
+        // A token after the text is kept; a malformed one is dropped, the text still read.
+        DecodeCase{"Token", std::string("/tmp|hxqd\0T-1_x\0", 16), "/tmp", {"hxqd"}, "T-1_x"},
+        DecodeCase{"TokenWithASpace", std::string("/tmp|hxqd\0with space\0", 21), "/tmp", {"hxqd"}, ""},
+        DecodeCase{"TokenWithAControlCharacter", std::string("/tmp|hxqd\0ctl\x01\0", 15), "/tmp", {"hxqd"}, ""},
+        DecodeCase{"TokenNotAscii", std::string("/tmp|hxqd\0\xE4\xB8\x80\0", 14), "/tmp", {"hxqd"}, ""},
+        DecodeCase{"TokenTooLong", std::string("/tmp|hxqd\0", 10) + kTooLongToken + '\0', "/tmp", {"hxqd"}, ""}),
+    [](const ::testing::TestParamInfo<DecodeCase>& info) { return std::string(info.param.name); });
 
 TEST(HandoverMessage, HeaderCarriesTagAndLength) {
     const std::string payload = encodePayload({"/tmp", {"hxqd"}});
@@ -115,17 +120,6 @@ TEST(HandoverPayload, CarriesTheActivationTokenAfterTheText) {
     EXPECT_EQ(decoded.workingDirectory, "/tmp");
     EXPECT_EQ(decoded.arguments, (std::vector<std::string>{"/usr/bin/hxqd", "--x"}));
     EXPECT_EQ(decoded.activationToken, "gnome-shell-1-host-hxqd-0_TIME4242");
-}
-
-TEST(HandoverPayload, DropsAMalformedActivationToken) {
-    const std::string tooLong(kMaxActivationToken + 1, 'a');
-    for (const std::string& after :
-         {std::string("with space"), std::string("ctl\x01"), std::string("\xE4\xB8\x80"), tooLong}) {
-        const auto decoded = decodePayload(std::string("/tmp|hxqd\0", 10) + after + '\0');
-        EXPECT_EQ(decoded.arguments, (std::vector<std::string>{"hxqd"})) << after;
-        EXPECT_EQ(decoded.activationToken, "") << after;
-    }
-    EXPECT_EQ(decodePayload(std::string("/tmp|hxqd\0", 10)).activationToken, "");
 }
 
 // What every release writes and reads, byte for byte: a second launch of one release hands over to
