@@ -132,7 +132,8 @@ describe('pages', () => {
     expect(elsewhere.text).not.toContain('id="return"');
   });
 
-  it('the portal login page turns hostile on request, with its target written as script data, until reset', async () => {
+  // What a reset undoes is checked with everything else the control port sets (cors-and-control.test.ts).
+  it('the portal login page turns hostile on request, with its target written as script data', async () => {
     const login = `${sim.urls.portal}/lcuser/login.html?redirect_url=${encodeURIComponent(`${sim.urls.web}/gamerun`)}`;
     expect((await http(login)).text).not.toContain('<script>');
     const target = `${sim.urls.ad}/hijacked</script>?x=1`;
@@ -141,8 +142,6 @@ describe('pages', () => {
     expect(hostile).toContain('history.replaceState');
     expect(hostile).toContain(`var target = "${sim.urls.ad}/hijacked\\u003c/script\\u003e?x=1";`);
     await expect(sim.hijackPortal('javascript:alert(1)')).rejects.toThrow(/http or https/);
-    await sim.reset();
-    expect((await http(login)).text).not.toContain('<script>');
   });
 
   it.each([

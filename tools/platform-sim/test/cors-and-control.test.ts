@@ -1,7 +1,9 @@
-// CORS only for the front end's origins, the control port's token, failure injection and the
-// request record.
+// CORS only for the front end's origins, the control port's token, failure injection, the
+// request record, and what a reset undoes.
 import { afterAll, beforeAll, beforeEach, describe, expect, it } from 'vitest';
 import { startSimulator, type Simulator } from '../client';
+import { REPORT_PATH } from '../pages/game-report';
+import { SCENE_PATH } from '../pages/game-scene';
 import { CONTROL_PORT } from '../ports';
 import { FRONT_END_ORIGIN, GAME_ID, http, SIM_TEST_PORT_OFFSET } from './support';
 
@@ -157,19 +159,10 @@ describe('failure injection', () => {
     expect((await http(materialUrl())).status).toBe(200);
   });
 
-  it('is cleared by reset', async () => {
-    await sim.fail({ host: 'web', path: MATERIAL, status: 500 });
-    await sim.reset();
-    expect((await http(materialUrl())).status).toBe(200);
-  });
-
-  it('closes a service\'s port until reset, and only that one', async () => {
+  it('closes a service\'s port, and only that one', async () => {
     await sim.closePort('web');
     await expect(http(materialUrl())).rejects.toThrow(/ECONNREFUSED/);
     expect((await http(`${sim.urls.ad}/api/ad/landed?platform=davuzor`, { method: 'POST' })).status).toBe(200);
-    await sim.closePort('web');
-    await sim.reset();
-    expect((await http(materialUrl())).status).toBe(200);
   });
 });
 
@@ -221,12 +214,6 @@ describe('request record', () => {
     expect((await sim.requests({ since: first.seq })).map((r) => r.host)).toEqual(['app']);
     await expect(sim.requests({ since: -1 })).rejects.toThrow(/since must be a sequence number/);
   });
-
-  it('is emptied by reset', async () => {
-    await http(materialUrl());
-    await sim.reset();
-    expect(await sim.requests()).toEqual([]);
-  });
 });
 
 describe('cookies', () => {
@@ -247,8 +234,6 @@ describe('advertising service', () => {
     expect((await http(url, { body: { account_id: 'Q7K' } })).json).toEqual({ code: 0, message: 'success', data: {} });
     await sim.setLandedReply({ bd_vid: 'BD123', ext: '' });
     expect((await http(url, { body: {} })).json.data).toEqual({ bd_vid: 'BD123', ext: '' });
-    await sim.reset();
-    expect((await http(url, { body: {} })).json.data).toEqual({});
   });
 
   it.each([
@@ -262,5 +247,37 @@ describe('advertising service', () => {
   it('refuses a report without the platform marker', async () => {
     const reply = await http(`${sim.urls.ad}/api/login/report`, { body: { user_id: '1' } });
     expect(reply.json.code).toBe(1001);
+  });
+});
+
+// Everything the control port sets lasts until the next reset, and the reset undoes it: each case
+// sets one thing, sees it in effect, resets and sees the default again.
+describe('reset', () => {
+  const landedData = async () => (await http(`${sim.urls.ad}/api/ad/landed?platform=davuzor`, { body: {} })).json.data;
+  const gamePage = async () => (await http(`${sim.urls.web}/gamerun?userid=1&sessionid=s1`)).text;
+  const portalLogin = async () => (await http(`${sim.urls.portal}/lcuser/login.html?redirect_url=${encodeURIComponent(`${sim.urls.web}/gamerun`)}`)).text;
+  const cases: { what: string; set: () => Promise<unknown>; inEffect: () => Promise<boolean> }[] = [
+    { what: 'a failure rule', set: () => sim.fail({ host: 'web', path: MATERIAL, status: 500 }), inEffect: async () => (await http(materialUrl())).status === 500 },
+    {
+      what: 'a port closed (twice over)',
+      set: async () => {
+        await sim.closePort('web');
+        await sim.closePort('web');
+      },
+      inEffect: () => http(materialUrl()).then(() => false, () => true),
+    },
+    { what: 'the request record', set: () => http(materialUrl()), inEffect: async () => (await sim.requests()).length > 0 },
+    { what: 'the landing report\'s reply', set: () => sim.setLandedReply({ bd_vid: 'BD123', ext: '' }), inEffect: async () => JSON.stringify(await landedData()) !== '{}' },
+    { what: 'the hostile portal', set: () => sim.hijackPortal(`${sim.urls.ad}/hijacked`), inEffect: async () => (await portalLogin()).includes('<script>') },
+    { what: 'the game scene', set: () => sim.setGameScene(true), inEffect: async () => (await gamePage()).includes(SCENE_PATH) },
+    { what: 'the game page\'s check', set: () => sim.setGameReport('return 1;'), inEffect: async () => (await gamePage()).includes(REPORT_PATH) },
+  ];
+
+  it.each(cases)('undoes $what', async ({ set, inEffect }) => {
+    expect(await inEffect()).toBe(false);
+    await set();
+    expect(await inEffect()).toBe(true);
+    await sim.reset();
+    expect(await inEffect()).toBe(false);
   });
 });

@@ -9,7 +9,8 @@ useSimulatorForFile((started) => (sim = started), { resetEach: true });
 
 const gamePage = async () => (await http(`${sim.urls.web}/gamerun?userid=1&sessionid=s1`)).text;
 
-it('puts the check into the game page, escaped, until it is taken away or the simulator is reset', async () => {
+// What a reset undoes is checked with everything else the control port sets (cors-and-control.test.ts).
+it('puts the check into the game page, escaped, until it is taken away', async () => {
   expect(await gamePage()).not.toContain(REPORT_PATH);
   const check = 'return "</script><b>" + (await Promise.resolve(2));';
   await sim.setGameReport(check);
@@ -19,9 +20,6 @@ it('puts the check into the game page, escaped, until it is taken away or the si
   expect(page).not.toContain('</script><b>');
   expect(page).toContain(JSON.stringify(check).replace(/</g, '\\u003c').replace(/>/g, '\\u003e'));
   await sim.setGameReport(null);
-  expect(await gamePage()).not.toContain(REPORT_PATH);
-  await sim.setGameReport(check);
-  await sim.reset();
   expect(await gamePage()).not.toContain(REPORT_PATH);
 });
 

@@ -20,14 +20,12 @@ beforeEach(async () => {
 
 const gamePage = async () => (await http(`${sim.urls.web}/gamerun?userid=1&sessionid=s1`)).text;
 
-it('draws the scene on the game page only while switched on, and not after a reset', async () => {
+// What a reset undoes is checked with everything else the control port sets (cors-and-control.test.ts).
+it('draws the scene on the game page only while switched on', async () => {
   expect(await gamePage()).not.toContain(SCENE_PATH);
   await sim.setGameScene(true);
   expect(await gamePage()).toContain(SCENE_PATH);
   await sim.setGameScene(false);
-  expect(await gamePage()).not.toContain(SCENE_PATH);
-  await sim.setGameScene(true);
-  await sim.reset();
   expect(await gamePage()).not.toContain(SCENE_PATH);
 });
 
