@@ -14,7 +14,7 @@ int Application::start(const config::ShellContext& context) {
     return 0;
 }
 
-void handleSecondLaunch(platform::Platform& platform, const single_instance::SecondLaunch& launch) {
+void handleSecondLaunch(shell::Desktop& platform, const single_instance::SecondLaunch& launch) {
     for (const auto& kind : config::kWindowKinds) {
         if (kind.focusedOnSecondLaunch) platform.focusWindow(kind.label, launch.activationToken);
     }

@@ -6,13 +6,13 @@
 
 #include "app/services.hpp"
 #include "config/shell_context.hpp"
-#include "platform/platform.hpp"
+#include "shell/desktop.hpp"
 
 namespace hxqd::app {
 
 class Application {
 public:
-    explicit Application(platform::Platform& platform) : platform_(platform) {}
+    explicit Application(shell::Desktop& platform) : platform_(platform) {}
 
     void registerService(Service service) { services_.push_back(std::move(service)); }
 
@@ -20,11 +20,11 @@ public:
     int start(const config::ShellContext& context);
 
 private:
-    platform::Platform& platform_;
+    shell::Desktop& platform_;
     std::vector<Service> services_;
 };
 
 // SecondLaunchHandler: brings the launcher, then the game window, forward; ignores the arguments.
-void handleSecondLaunch(platform::Platform& platform, const single_instance::SecondLaunch& launch);
+void handleSecondLaunch(shell::Desktop& platform, const single_instance::SecondLaunch& launch);
 
 }  // namespace hxqd::app

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "config/shell_config.hpp"
+#include "platform/platform.hpp"
 #include "platform/posix/shell_module.hpp"
 #include "single_instance/instance_names.hpp"
 
@@ -14,7 +15,7 @@ int main(int argc, char** argv) {
     single_instance::SecondLaunch thisLaunch{
         platform::currentDirectory(), {argv, argv + argc}, platform::launchActivationToken()};
     auto claim = platform::posix::claimInstance(single_instance::deriveInstanceNames(config::kIdentifier), thisLaunch);
-    if (claim.outcome == platform::InstanceClaim::HandedOver) return 0;
+    if (claim.outcome == shell::InstanceClaim::HandedOver) return 0;
     platform::posix::ShellLaunch launch{std::move(thisLaunch), std::move(claim)};
     return platform::posix::runShellModule(launch);
 }

@@ -15,12 +15,12 @@ constexpr std::size_t kContextThreadStack = 8 * 1024 * 1024;
 constexpr int kContextFailureStatus = 101;
 }  // namespace
 
-int runProcess(const PlatformFactory& makePlatform, single_instance::SecondLaunch thisLaunch,
+int runProcess(const DesktopFactory& makeDesktop, single_instance::SecondLaunch thisLaunch,
                const ContextBuilder& buildContext) {
     // Declared before the platform, so it is destroyed after it: the platform's windows, web
     // context and bridge dispatcher point into the context until the platform has gone.
     std::unique_ptr<config::ShellContext> context;
-    auto platform = makePlatform();
+    auto platform = makeDesktop();
 
     Application application(*platform);
     auto* platformRef = platform.get();

@@ -11,13 +11,13 @@
 
 namespace hxqd::app {
 
-using PlatformFactory = std::function<std::unique_ptr<platform::Platform>()>;
+using DesktopFactory = std::function<std::unique_ptr<shell::Desktop>()>;
 // Throws to report that the context cannot be built.
 using ContextBuilder = std::function<std::unique_ptr<config::ShellContext>()>;
 
 // Returns the exit status: that of the application, or 101 when the context could not be built.
 // Aborts when the start-up thread or the application cannot be started.
-int runProcess(const PlatformFactory& makePlatform, single_instance::SecondLaunch thisLaunch,
+int runProcess(const DesktopFactory& makeDesktop, single_instance::SecondLaunch thisLaunch,
                const ContextBuilder& buildContext);
 
 }  // namespace hxqd::app

@@ -3,28 +3,28 @@
 namespace hxqd::app {
 
 Service makeSingleInstanceGuard(std::string identifier, single_instance::SecondLaunch thisLaunch,
-                                platform::SecondLaunchCallback secondLaunchHandler) {
+                                shell::SecondLaunchCallback secondLaunchHandler) {
     return {[identifier = std::move(identifier), thisLaunch = std::move(thisLaunch),
-             handler = std::move(secondLaunchHandler)](platform::Platform& platform) {
+             handler = std::move(secondLaunchHandler)](shell::Desktop& platform) {
         const auto names = single_instance::deriveInstanceNames(identifier);
         const auto claim = platform.claimSingleInstance(names, thisLaunch, handler);
-        return claim == platform::InstanceClaim::HandedOver ? StartupStep::EndProcess : StartupStep::Continue;
+        return claim == shell::InstanceClaim::HandedOver ? StartupStep::EndProcess : StartupStep::Continue;
     }};
 }
 
 // The permission set grants the fetch operations, but no page of this system uses them and the
 // dispatcher answers them as not found: the service has no start-up work and no page script.
 Service makeFetchService() {
-    return {[](platform::Platform&) { return StartupStep::Continue; }};
+    return {[](shell::Desktop&) { return StartupStep::Continue; }};
 }
 
 Service makeShellOpenService() {
-    return {[](platform::Platform&) { return StartupStep::Continue; }};
+    return {[](shell::Desktop&) { return StartupStep::Continue; }};
 }
 
 // Link opening on click is on: the opener link script is among the scripts of every front-end page.
 Service makeOpenerService() {
-    return {[](platform::Platform&) { return StartupStep::Continue; }};
+    return {[](shell::Desktop&) { return StartupStep::Continue; }};
 }
 
 }  // namespace hxqd::app

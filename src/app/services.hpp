@@ -8,18 +8,18 @@
 #include <string>
 #include <vector>
 
-#include "platform/platform.hpp"
+#include "shell/desktop.hpp"
 
 namespace hxqd::app {
 
 enum class StartupStep { Continue, EndProcess };
 
 struct Service {
-    std::function<StartupStep(platform::Platform&)> initialise;
+    std::function<StartupStep(shell::Desktop&)> initialise;
 };
 
 Service makeSingleInstanceGuard(std::string identifier, single_instance::SecondLaunch thisLaunch,
-                                platform::SecondLaunchCallback secondLaunchHandler);
+                                shell::SecondLaunchCallback secondLaunchHandler);
 Service makeFetchService();
 Service makeShellOpenService();
 Service makeOpenerService();

@@ -8,6 +8,6 @@
 extern "C" __attribute__((visibility("default"))) int hxqd_shell_main(hxqd::platform::posix::ShellLaunch* launch) {
     using namespace hxqd;
     return app::runProcess(
-        [launch] { return platform::makePlatform(std::move(launch->claim)); }, std::move(launch->thisLaunch),
+        [launch] { return platform::makeDesktop(std::move(launch->claim)); }, std::move(launch->thisLaunch),
         [] { return config::buildShellContext(embedded::frontEndAssets(), embedded::windowIconRgba()); });
 }

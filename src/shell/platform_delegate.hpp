@@ -12,7 +12,7 @@
 #include "bridge/dispatcher.hpp"
 #include "bridge/shell_operations.hpp"
 #include "config/window_settings.hpp"
-#include "platform/platform.hpp"
+#include "shell/desktop.hpp"
 
 namespace hxqd::config {
 struct ShellContext;
@@ -135,10 +135,10 @@ class PlatformDelegate {
 public:
     virtual ~PlatformDelegate() = default;
 
-    // As platform::Platform::claimSingleInstance.
-    virtual platform::InstanceClaim claimSingleInstance(const single_instance::InstanceNames& names,
-                                                        const single_instance::SecondLaunch& thisLaunch,
-                                                        platform::SecondLaunchCallback onSecondLaunch) = 0;
+    // As Desktop::claimSingleInstance.
+    virtual InstanceClaim claimSingleInstance(const single_instance::InstanceNames& names,
+                                              const single_instance::SecondLaunch& thisLaunch,
+                                              SecondLaunchCallback onSecondLaunch) = 0;
     // Before any window: what pages are served from (the context outlives the delegate's
     // windows) and where events go.
     virtual void prepare(const config::ShellContext& context, ShellEvents& events) = 0;

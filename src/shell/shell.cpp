@@ -23,9 +23,9 @@ Shell::Shell(std::unique_ptr<PlatformDelegate> delegate) : delegate_(std::move(d
 
 Shell::~Shell() = default;
 
-platform::InstanceClaim Shell::claimSingleInstance(const single_instance::InstanceNames& names,
-                                                   const single_instance::SecondLaunch& thisLaunch,
-                                                   platform::SecondLaunchCallback onSecondLaunch) {
+InstanceClaim Shell::claimSingleInstance(const single_instance::InstanceNames& names,
+                                         const single_instance::SecondLaunch& thisLaunch,
+                                         SecondLaunchCallback onSecondLaunch) {
     return delegate_->claimSingleInstance(names, thisLaunch, std::move(onSecondLaunch));
 }
 

@@ -12,23 +12,23 @@
 
 #include "bridge/dispatcher.hpp"
 #include "bridge/shell_operations.hpp"
-#include "platform/platform.hpp"
+#include "shell/desktop.hpp"
 #include "shell/platform_delegate.hpp"
 #include "shell/window_registry.hpp"
 
 namespace hxqd::shell {
 
-class Shell final : public platform::Platform, public bridge::ShellOperations, public ShellEvents {
+class Shell final : public Desktop, public bridge::ShellOperations, public ShellEvents {
 public:
     explicit Shell(std::unique_ptr<PlatformDelegate> delegate);
     ~Shell() override;
     Shell(const Shell&) = delete;
     Shell& operator=(const Shell&) = delete;
 
-    // Platform
-    platform::InstanceClaim claimSingleInstance(const single_instance::InstanceNames& names,
-                                                const single_instance::SecondLaunch& thisLaunch,
-                                                platform::SecondLaunchCallback onSecondLaunch) override;
+    // Desktop
+    InstanceClaim claimSingleInstance(const single_instance::InstanceNames& names,
+                                      const single_instance::SecondLaunch& thisLaunch,
+                                      SecondLaunchCallback onSecondLaunch) override;
     void prepare(const config::ShellContext& context) override;
     // Throws when a window already has the label.
     void createWindow(const config::WindowSettings& settings) override;

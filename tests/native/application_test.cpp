@@ -16,11 +16,11 @@ const assets::AssetTable& fixtureAssets();
 namespace {
 using namespace hxqd;
 
-class RecordingPlatform : public platform::Platform {
+class RecordingPlatform : public shell::Desktop {
 public:
-    platform::InstanceClaim claimSingleInstance(const single_instance::InstanceNames& names,
-                                                const single_instance::SecondLaunch&,
-                                                platform::SecondLaunchCallback) override {
+    shell::InstanceClaim claimSingleInstance(const single_instance::InstanceNames& names,
+                                             const single_instance::SecondLaunch&,
+                                             shell::SecondLaunchCallback) override {
         calls.push_back("claim " + names.lock);
         return claim;
     }
@@ -34,12 +34,12 @@ public:
     void completeLaunch(std::string_view token) override { calls.push_back("complete " + std::string(token)); }
     void runEventLoop() override { calls.push_back("loop"); }
 
-    platform::InstanceClaim claim = platform::InstanceClaim::Primary;
+    shell::InstanceClaim claim = shell::InstanceClaim::Primary;
     std::vector<std::string> calls;
 };
 
 app::Service recordingService(const std::string& name, std::vector<std::string>& calls) {
-    return {[name, &calls](platform::Platform&) {
+    return {[name, &calls](shell::Desktop&) {
         calls.push_back("init " + name);
         return app::StartupStep::Continue;
     }};
@@ -67,13 +67,13 @@ TEST_F(StartSequence, InitialisesServicesThenOpensTheLauncherThenRunsTheLoop) {
 }
 
 TEST_F(StartSequence, HandedOverLaunchEndsWithZeroBeforeAnyWindow) {
-    platform.claim = platform::InstanceClaim::HandedOver;
+    platform.claim = shell::InstanceClaim::HandedOver;
     EXPECT_EQ(application.start(*context), 0);
     EXPECT_EQ(platform.calls, (std::vector<std::string>{"claim " + lock}));
 }
 
 TEST_F(StartSequence, IndependentInstanceStartsNormally) {
-    platform.claim = platform::InstanceClaim::Independent;
+    platform.claim = shell::InstanceClaim::Independent;
     EXPECT_EQ(application.start(*context), 0);
     EXPECT_EQ(platform.calls.back(), "loop");
 }

@@ -30,10 +30,10 @@ namespace {
 namespace fs = std::filesystem;
 using namespace hxqd;
 using namespace std::chrono_literals;
-using platform::InstanceClaim;
 using platform::posix::InstanceFolder;
 using platform::posix::InstanceLock;
 using platform::posix::openInstanceFolder;
+using shell::InstanceClaim;
 using single_instance::HandoverBudget;
 using single_instance::SecondLaunch;
 
@@ -253,7 +253,7 @@ TEST_F(InstanceLockTest, FolderIsTheRuntimeFolderOnlyWhenItIsClosedToOthers) {
                 EXPECT_FALSE(chosen);
                 // Nothing to lock in: this launch runs on its own, and touches nothing.
                 InstanceLock lock;
-                EXPECT_EQ(lock.claim(folder(), kNames, messageFor("x"), kQuick), InstanceClaim::Independent);
+                EXPECT_EQ(lock.claim(folder(), kNames, messageFor("x"), kQuick), shell::InstanceClaim::Independent);
                 EXPECT_FALSE(fs::exists(runtime / kNames.lock));
                 break;
             }
@@ -265,7 +265,7 @@ TEST_F(InstanceLockTest, FolderIsTheRuntimeFolderOnlyWhenItIsClosedToOthers) {
 
 TEST_F(InstanceLockTest, FirstLaunchLocksAndListensAndALaterOneHandsOver) {
     InstanceLock first;
-    ASSERT_EQ(first.claim(folder(), kNames, messageFor("first"), kQuick), InstanceClaim::Primary);
+    ASSERT_EQ(first.claim(folder(), kNames, messageFor("first"), kQuick), shell::InstanceClaim::Primary);
     ASSERT_GE(first.listenerFd(), 0);
     struct stat st {};
     ASSERT_EQ(lstat(lockFile().c_str(), &st), 0);
@@ -278,7 +278,7 @@ TEST_F(InstanceLockTest, FirstLaunchLocksAndListensAndALaterOneHandsOver) {
 
     Answerer answerer(first.listenerFd());
     InstanceLock second;
-    EXPECT_EQ(second.claim(folder(), kNames, messageFor("second|é"), kQuick), InstanceClaim::HandedOver);
+    EXPECT_EQ(second.claim(folder(), kNames, messageFor("second|é"), kQuick), shell::InstanceClaim::HandedOver);
     EXPECT_EQ(second.listenerFd(), -1);
     const auto launches = answerer.launches();
     ASSERT_EQ(launches.size(), 1u);
@@ -290,13 +290,13 @@ TEST_F(InstanceLockTest, FirstLaunchLocksAndListensAndALaterOneHandsOver) {
 TEST_F(InstanceLockTest, AnEndingInstanceRemovesItsSocketAndFreesTheLock) {
     {
         InstanceLock first;
-        ASSERT_EQ(first.claim(folder(), kNames, messageFor("first"), kQuick), InstanceClaim::Primary);
+        ASSERT_EQ(first.claim(folder(), kNames, messageFor("first"), kQuick), shell::InstanceClaim::Primary);
         ASSERT_TRUE(fs::exists(socketFile()));
     }
     EXPECT_FALSE(fs::exists(socketFile()));
     EXPECT_FALSE(lockIsHeld());
     InstanceLock next;
-    EXPECT_EQ(next.claim(folder(), kNames, messageFor("next"), kQuick), InstanceClaim::Primary);
+    EXPECT_EQ(next.claim(folder(), kNames, messageFor("next"), kQuick), shell::InstanceClaim::Primary);
 }
 
 TEST_F(InstanceLockTest, SocketFileOfAKilledInstanceIsReplaced) {
@@ -306,7 +306,8 @@ TEST_F(InstanceLockTest, SocketFileOfAKilledInstanceIsReplaced) {
     ASSERT_GE(child, 0);
     if (child == 0) {
         InstanceLock killed;
-        const bool primary = killed.claim(folder(), kNames, messageFor("killed"), kQuick) == InstanceClaim::Primary;
+        const bool primary =
+            killed.claim(folder(), kNames, messageFor("killed"), kQuick) == shell::InstanceClaim::Primary;
         const char state = primary && killed.listenerFd() >= 0 ? 'p' : 'x';
         (void)!write(ready[1], &state, 1);
         pause();
@@ -326,20 +327,20 @@ TEST_F(InstanceLockTest, SocketFileOfAKilledInstanceIsReplaced) {
     EXPECT_FALSE(lockIsHeld());
 
     InstanceLock next;
-    ASSERT_EQ(next.claim(folder(), kNames, messageFor("next"), kQuick), InstanceClaim::Primary);
+    ASSERT_EQ(next.claim(folder(), kNames, messageFor("next"), kQuick), shell::InstanceClaim::Primary);
     ASSERT_GE(next.listenerFd(), 0);
     Answerer answerer(next.listenerFd());
     InstanceLock later;
-    EXPECT_EQ(later.claim(folder(), kNames, messageFor("later"), kQuick), InstanceClaim::HandedOver);
+    EXPECT_EQ(later.claim(folder(), kNames, messageFor("later"), kQuick), shell::InstanceClaim::HandedOver);
 }
 
 TEST_F(InstanceLockTest, ALiveInstanceThatDoesNotAnswerIsNeverTakenOver) {
     InstanceLock first;
-    ASSERT_EQ(first.claim(folder(), kNames, messageFor("first"), kQuick), InstanceClaim::Primary);
+    ASSERT_EQ(first.claim(folder(), kNames, messageFor("first"), kQuick), shell::InstanceClaim::Primary);
 
     // The first instance never accepts: the later launch waits for its answer, then gives up.
     InstanceLock second;
-    EXPECT_EQ(second.claim(folder(), kNames, messageFor("second"), kQuick), InstanceClaim::Independent);
+    EXPECT_EQ(second.claim(folder(), kNames, messageFor("second"), kQuick), shell::InstanceClaim::Independent);
     EXPECT_TRUE(lockIsHeld());
 
     // The later launch reached the first's listener, and the socket file still leads there.
@@ -354,13 +355,13 @@ TEST_F(InstanceLockTest, ALiveInstanceThatDoesNotAnswerIsNeverTakenOver) {
     close(probe);
     Answerer answerer(first.listenerFd());
     InstanceLock third;
-    EXPECT_EQ(third.claim(folder(), kNames, messageFor("third"), kQuick), InstanceClaim::HandedOver);
+    EXPECT_EQ(third.claim(folder(), kNames, messageFor("third"), kQuick), shell::InstanceClaim::HandedOver);
 }
 
 TEST_F(InstanceLockTest, AHeldLockWithoutAListenerIsWaitedOnOnlyBriefly) {
     const int held = holdLock();
     InstanceLock launch;
-    EXPECT_EQ(launch.claim(folder(), kNames, messageFor("x"), kQuick), InstanceClaim::Independent);
+    EXPECT_EQ(launch.claim(folder(), kNames, messageFor("x"), kQuick), shell::InstanceClaim::Independent);
     // Only the lock's holder ever makes the listener.
     EXPECT_FALSE(fs::exists(socketFile()));
     EXPECT_TRUE(lockIsHeld());
@@ -380,7 +381,7 @@ TEST_F(InstanceLockTest, AListenerThatAppearsWhileTheLaunchWaitsIsHandedOver) {
     InstanceLock launch;
     const auto claim = launch.claim(folder(), kNames, messageFor("x"), {2000ms, 5000ms, 10ms});
     starting.join();
-    EXPECT_EQ(claim, InstanceClaim::HandedOver);
+    EXPECT_EQ(claim, shell::InstanceClaim::HandedOver);
     answerer.reset();
     close(listener);
     close(held);
@@ -395,16 +396,16 @@ TEST_F(InstanceLockTest, ALockThatComesFreeWhileTheLaunchWaitsIsTaken) {
     InstanceLock launch;
     const auto claim = launch.claim(folder(), kNames, messageFor("x"), {2000ms, 5000ms, 10ms});
     ending.join();
-    EXPECT_EQ(claim, InstanceClaim::Primary);
+    EXPECT_EQ(claim, shell::InstanceClaim::Primary);
     EXPECT_GE(launch.listenerFd(), 0);
 }
 
 TEST_F(InstanceLockTest, ALaunchTurnedAwayUnansweredTriesAgain) {
     InstanceLock first;
-    ASSERT_EQ(first.claim(folder(), kNames, messageFor("first"), kQuick), InstanceClaim::Primary);
+    ASSERT_EQ(first.claim(folder(), kNames, messageFor("first"), kQuick), shell::InstanceClaim::Primary);
     Answerer answerer(first.listenerFd(), 2);
     InstanceLock second;
-    EXPECT_EQ(second.claim(folder(), kNames, messageFor("second"), kQuick), InstanceClaim::HandedOver);
+    EXPECT_EQ(second.claim(folder(), kNames, messageFor("second"), kQuick), shell::InstanceClaim::HandedOver);
     EXPECT_EQ(answerer.connections(), 3);
     EXPECT_EQ(answerer.launches().size(), 1u);
 }
@@ -423,7 +424,7 @@ TEST_F(InstanceLockTest, AFullListenerQueueNeverHoldsTheLaunchUp) {
     ASSERT_EQ(connectTo(socketFile()), EAGAIN);
 
     InstanceLock launch;
-    EXPECT_EQ(launch.claim(folder(), kNames, messageFor("x"), kQuick), InstanceClaim::Independent);
+    EXPECT_EQ(launch.claim(folder(), kNames, messageFor("x"), kQuick), shell::InstanceClaim::Independent);
     for (const int fd : queued) close(fd);
     close(listener);
     close(held);
@@ -460,7 +461,7 @@ TEST_F(InstanceLockTest, AListenerOfAnotherUserGetsNothing) {
     ASSERT_EQ(read(ready[0], &byte, 1), 1);
 
     InstanceLock launch;
-    EXPECT_EQ(launch.claim(folder(), kNames, messageFor("x"), kQuick), InstanceClaim::Independent);
+    EXPECT_EQ(launch.claim(folder(), kNames, messageFor("x"), kQuick), shell::InstanceClaim::Independent);
     kill(child, SIGKILL);
     waitpid(child, nullptr, 0);
     fcntl(received[0], F_SETFL, O_NONBLOCK);

@@ -33,14 +33,14 @@ private:
 
 // Records what the process asks of it. The GTK backend keeps pointers into the context it is
 // prepared with until it is destroyed; this one only records when it goes.
-class RecordingPlatform : public platform::Platform {
+class RecordingPlatform : public shell::Desktop {
 public:
-    RecordingPlatform(Events& events, platform::InstanceClaim claim) : events_(events), claim_(claim) {}
+    RecordingPlatform(Events& events, shell::InstanceClaim claim) : events_(events), claim_(claim) {}
     ~RecordingPlatform() override { events_.push_back("platform destroyed"); }
 
-    platform::InstanceClaim claimSingleInstance(const single_instance::InstanceNames&,
-                                                const single_instance::SecondLaunch&,
-                                                platform::SecondLaunchCallback) override {
+    shell::InstanceClaim claimSingleInstance(const single_instance::InstanceNames&,
+                                             const single_instance::SecondLaunch&,
+                                             shell::SecondLaunchCallback) override {
         return claim_;
     }
     void prepare(const config::ShellContext&) override { events_.push_back("prepare"); }
@@ -52,12 +52,12 @@ public:
 
 private:
     Events& events_;
-    platform::InstanceClaim claim_;
+    shell::InstanceClaim claim_;
 };
 
 // Runs the process with a recording platform and a context whose destruction is recorded too:
 // a sentinel rides in its permission set's address test, which goes with the context.
-int runRecorded(Events& events, platform::InstanceClaim claim = platform::InstanceClaim::Primary) {
+int runRecorded(Events& events, shell::InstanceClaim claim = shell::InstanceClaim::Primary) {
     return app::runProcess([&] { return std::make_unique<RecordingPlatform>(events, claim); }, {"/tmp", {"hxqd"}},
                            [&] {
                                auto context = config::buildShellContext(hxqd::testing::fixtureAssets(),
@@ -77,15 +77,15 @@ TEST(ProcessRun, ThePlatformGoesBeforeTheContextItWasPreparedWith) {
 
 TEST(ProcessRun, AHandedOverLaunchEndsWithZeroBeforeAnyWindow) {
     Events events;
-    EXPECT_EQ(runRecorded(events, platform::InstanceClaim::HandedOver), 0);
+    EXPECT_EQ(runRecorded(events, shell::InstanceClaim::HandedOver), 0);
     EXPECT_EQ(events, (Events{"platform destroyed", "context destroyed"}));
 }
 
 TEST(ProcessRun, AContextThatCannotBeBuiltEndsWith101) {
     Events events;
     const int status = app::runProcess(
-        [&] { return std::make_unique<RecordingPlatform>(events, platform::InstanceClaim::Primary); },
-        {"/tmp", {"hxqd"}}, []() -> std::unique_ptr<config::ShellContext> { throw config::ContextError("broken"); });
+        [&] { return std::make_unique<RecordingPlatform>(events, shell::InstanceClaim::Primary); }, {"/tmp", {"hxqd"}},
+        []() -> std::unique_ptr<config::ShellContext> { throw config::ContextError("broken"); });
     EXPECT_EQ(status, 101);
     EXPECT_EQ(events, (Events{"platform destroyed"}));
 }

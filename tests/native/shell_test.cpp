@@ -116,11 +116,11 @@ public:
 
 class FakeDelegate : public shell::PlatformDelegate {
 public:
-    platform::InstanceClaim claimSingleInstance(const single_instance::InstanceNames&,
-                                                const single_instance::SecondLaunch&,
-                                                platform::SecondLaunchCallback) override {
+    shell::InstanceClaim claimSingleInstance(const single_instance::InstanceNames&,
+                                             const single_instance::SecondLaunch&,
+                                             shell::SecondLaunchCallback) override {
         calls.push_back("claim");
-        return platform::InstanceClaim::Independent;
+        return shell::InstanceClaim::Independent;
     }
     void prepare(const config::ShellContext&, shell::ShellEvents& shellEvents) override {
         events = &shellEvents;

@@ -12,7 +12,7 @@
 
 namespace hxqd::platform {
 
-std::unique_ptr<Platform> makePlatform(posix::LaunchClaim claim) {
+std::unique_ptr<shell::Desktop> makeDesktop(posix::LaunchClaim claim) {
     // The windows' class (WM_CLASS on X11, the app id on Wayland) is the identifier, which names
     // the installed desktop entry: desktops match the windows to it (icon, start-up notification).
     const std::string identifier(config::kIdentifier);
@@ -43,9 +43,9 @@ GtkPlatformDelegate::~GtkPlatformDelegate() {
     watchWorkArea({});
 }
 
-InstanceClaim GtkPlatformDelegate::claimSingleInstance(const single_instance::InstanceNames& /*names*/,
-                                                       const single_instance::SecondLaunch& /*thisLaunch*/,
-                                                       SecondLaunchCallback onSecondLaunch) {
+shell::InstanceClaim GtkPlatformDelegate::claimSingleInstance(const single_instance::InstanceNames& /*names*/,
+                                                              const single_instance::SecondLaunch& /*thisLaunch*/,
+                                                              shell::SecondLaunchCallback onSecondLaunch) {
     return instanceSocket_.listen(std::move(onSecondLaunch));
 }
 

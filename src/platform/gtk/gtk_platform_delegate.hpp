@@ -25,9 +25,9 @@ public:
     explicit GtkPlatformDelegate(posix::LaunchClaim claim);
     ~GtkPlatformDelegate() override;
 
-    InstanceClaim claimSingleInstance(const single_instance::InstanceNames& names,
-                                      const single_instance::SecondLaunch& thisLaunch,
-                                      SecondLaunchCallback onSecondLaunch) override;
+    shell::InstanceClaim claimSingleInstance(const single_instance::InstanceNames& names,
+                                             const single_instance::SecondLaunch& thisLaunch,
+                                             shell::SecondLaunchCallback onSecondLaunch) override;
     void prepare(const config::ShellContext& context, shell::ShellEvents& events) override;
     std::unique_ptr<shell::NativeWindow> createWindow(const config::WindowSettings& settings,
                                                       shell::NativeWindow* openedFrom) override;

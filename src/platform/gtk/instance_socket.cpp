@@ -48,9 +48,9 @@ InstanceSocket::~InstanceSocket() {
     if (watch_ != 0) g_source_remove(watch_);
 }
 
-InstanceClaim InstanceSocket::listen(SecondLaunchCallback onSecondLaunch) {
+shell::InstanceClaim InstanceSocket::listen(shell::SecondLaunchCallback onSecondLaunch) {
     const int listener = claim_.lock->listenerFd();
-    if (claim_.outcome == InstanceClaim::Primary && listener >= 0 && watch_ == 0) {
+    if (claim_.outcome == shell::InstanceClaim::Primary && listener >= 0 && watch_ == 0) {
         onSecondLaunch_ = std::move(onSecondLaunch);
         watch_ = g_unix_fd_add(listener, G_IO_IN, &InstanceSocket::onConnection, this);
     }

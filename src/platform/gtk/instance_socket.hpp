@@ -11,7 +11,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/platform.hpp"
+#include "shell/desktop.hpp"
 #include "platform/posix/launch_claim.hpp"
 
 namespace hxqd::platform::gtk {
@@ -24,7 +24,7 @@ public:
     InstanceSocket& operator=(const InstanceSocket&) = delete;
 
     // The launch's claim; as the instance, starts accepting later launches on the event loop.
-    InstanceClaim listen(SecondLaunchCallback onSecondLaunch);
+    shell::InstanceClaim listen(shell::SecondLaunchCallback onSecondLaunch);
 
 private:
     struct Connection;
@@ -36,7 +36,7 @@ private:
 
     posix::LaunchClaim claim_;
     unsigned watch_ = 0;
-    SecondLaunchCallback onSecondLaunch_;
+    shell::SecondLaunchCallback onSecondLaunch_;
     std::vector<std::unique_ptr<Connection>> connections_;
 };
 

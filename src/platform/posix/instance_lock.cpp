@@ -209,12 +209,12 @@ void InstanceLock::listen(const InstanceNames& names) {
     listener_ = std::move(fd);
 }
 
-InstanceClaim InstanceLock::claim(InstanceFolder folder, const InstanceNames& names, std::string_view message,
-                                  const HandoverBudget& budget) {
+shell::InstanceClaim InstanceLock::claim(InstanceFolder folder, const InstanceNames& names, std::string_view message,
+                                         const HandoverBudget& budget) {
     folder_ = std::move(folder);
     if (!folder_) {
         g_debug("single instance: no private folder for the lock; this launch runs on its own");
-        return InstanceClaim::Independent;
+        return shell::InstanceClaim::Independent;
     }
     const auto start = Clock::now();
     while (true) {
@@ -227,20 +227,20 @@ InstanceClaim InstanceLock::claim(InstanceFolder folder, const InstanceNames& na
                 attempt = handOver(folder_, names, message, start + budget.answer);
                 break;
             case LockState::Unusable:
-                return InstanceClaim::Independent;
+                return shell::InstanceClaim::Independent;
         }
         const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start);
         switch (nextStep(attempt, elapsed, budget)) {
             case Step::BecomeInstance:
                 listen(names);
-                return InstanceClaim::Primary;
+                return shell::InstanceClaim::Primary;
             case Step::EndHandedOver:
                 lock_.reset();
-                return InstanceClaim::HandedOver;
+                return shell::InstanceClaim::HandedOver;
             case Step::RunIndependently:
                 g_debug("single instance: the running instance did not take this launch; it runs on its own");
                 lock_.reset();
-                return InstanceClaim::Independent;
+                return shell::InstanceClaim::Independent;
             case Step::TryAgain:
                 std::this_thread::sleep_for(budget.pause);
                 break;

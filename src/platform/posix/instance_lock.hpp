@@ -15,7 +15,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/platform.hpp"
+#include "shell/desktop.hpp"
 #include "platform/posix/unique_fd.hpp"
 #include "single_instance/handover_policy.hpp"
 #include "single_instance/instance_names.hpp"
@@ -46,8 +46,8 @@ public:
 
     // Takes the lock and listens (Primary), or hands `message` over to the instance that holds it
     // (HandedOver), or gives up on single-instance behaviour for this launch (Independent).
-    InstanceClaim claim(InstanceFolder folder, const single_instance::InstanceNames& names, std::string_view message,
-                        const single_instance::HandoverBudget& budget = {});
+    shell::InstanceClaim claim(InstanceFolder folder, const single_instance::InstanceNames& names,
+                               std::string_view message, const single_instance::HandoverBudget& budget = {});
 
     // The non-blocking listening socket of a primary instance; -1 when it has none (not primary,
     // or the socket could not be made: later launches then run independently).

@@ -5,13 +5,13 @@
 
 #include <memory>
 
-#include "platform/platform.hpp"
+#include "shell/desktop.hpp"
 #include "platform/posix/instance_lock.hpp"
 
 namespace hxqd::platform::posix {
 
 struct LaunchClaim {
-    InstanceClaim outcome = InstanceClaim::Independent;
+    shell::InstanceClaim outcome = shell::InstanceClaim::Independent;
     // Holds the lock and the listening socket while this launch is the instance (Primary).
     std::unique_ptr<InstanceLock> lock = std::make_unique<InstanceLock>();
 };
