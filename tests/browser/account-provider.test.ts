@@ -3,6 +3,7 @@
 // and the "xauth_result" message that the launcher believes only from the right origins.
 import type { Page } from 'playwright-core';
 import { afterAll, beforeAll, beforeEach, describe, expect, it } from 'vitest';
+import { windows } from '../support/windowKinds.ts';
 import { startFrontEnd, type FrontEnd } from './support/frontEnd.ts';
 
 const GAME = 'r58kqa2nvw3pe0zt9h00';
@@ -20,7 +21,7 @@ afterAll(() => fe?.close());
 beforeEach(() => fe.sim!.reset());
 
 async function openLauncher(): Promise<Page> {
-  const page = await fe.openPage(`/index.html${LAUNCH_QUERY}`, { bridge: { windowLabel: 'login' } });
+  const page = await fe.openPage(`/index.html${LAUNCH_QUERY}`, { bridge: { windowLabel: windows.launcher.label } });
   await page.waitForSelector('.right .submit');
   return page;
 }
@@ -77,7 +78,7 @@ describe('provider sign-in', () => {
     await popup.locator('#allow').click();
     await expect.poll(() => createdWindows(page), WAIT).toHaveLength(1);
     const [created] = (await createdWindows(page)) as { label: string; options: { url: string } }[];
-    expect(created.label).toBe('webview');
+    expect(created.label).toBe(windows.gameWindow.label);
     const stored = await page.evaluate(() => [localStorage.getItem('local_userid'), localStorage.getItem('local_sessionid')]);
     const [userid, sessionid] = stored.map((text) => JSON.parse(text!).data);
     expect(new URL(created.options.url, 'http://x').searchParams.get('src')).toMatch(

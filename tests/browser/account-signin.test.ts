@@ -4,6 +4,8 @@
 import type { Page } from 'playwright-core';
 import { afterAll, beforeAll, beforeEach, describe, expect, it } from 'vitest';
 import type { RecordedRequest } from '../../tools/platform-sim/client.ts';
+import { windowOptionsOf } from '../../web/src/shell/windows.ts';
+import { windows } from '../support/windowKinds.ts';
 import { startFrontEnd, type FrontEnd } from './support/frontEnd.ts';
 
 const GAME = 'r58kqa2nvw3pe0zt9h00';
@@ -32,7 +34,7 @@ function freshName(): string {
 
 /** Opens the launcher, with local storage prepared beforehand when `storage` is given. */
 async function openLauncher(storage: Record<string, string> = {}): Promise<Page> {
-  const page = await fe.openBlankPage('', { bridge: { windowLabel: 'login' } });
+  const page = await fe.openBlankPage('', { bridge: { windowLabel: windows.launcher.label } });
   await page.evaluate((entries) => {
     for (const [key, value] of Object.entries(entries)) localStorage.setItem(key, value);
   }, storage);
@@ -113,7 +115,7 @@ describe('sign-up of a new account', () => {
     const userId = (report.body as { user_id: unknown }).user_id;
     expect(report.rawBody).toBe(JSON.stringify({ account_id: 'Q7K', ad_platform: 'wb', user_id: userId }));
     expect(new URL(url, 'http://x').searchParams.get('src')).toContain(`userid=${userId}`);
-    await expect.poll(() => bridgeCalls(page, 'window.close'), WAIT).toEqual([{ label: 'login' }]);
+    await expect.poll(() => bridgeCalls(page, 'window.close'), WAIT).toEqual([{ label: windows.launcher.label }]);
 
     expect(await storedRecord(page, 'local_username')).toBeNull();
     expect(await storedRecord(page, 'local_userid')).toBeNull();
@@ -168,16 +170,7 @@ describe('sign-in of an existing account', () => {
         ),
     );
     const [{ options }] = (await bridgeCalls(page, 'webview.createWindow')) as { options: Record<string, unknown> }[];
-    expect(options).toEqual({
-      url,
-      width: 1440,
-      height: 700,
-      theme: 'dark',
-      title: '砾川游戏',
-      center: true,
-      resizable: false,
-      alwaysOnTop: false,
-    });
+    expect(options).toEqual({ url, ...windowOptionsOf(windows.gameWindow) });
   });
 });
 
@@ -335,7 +328,7 @@ describe('start with stored records', () => {
     expect(decodeURIComponent(url)).toContain('sessionid=S-4242&type=%E5%BE%AE%E7%AB%AF&userid=4242');
     const [report] = await fe.sim!.requests({ host: 'ad', method: 'POST', path: '/api/login/report' });
     expect(report.rawBody).toBe(JSON.stringify({ account_id: 'Q7K', ad_platform: 'wb', user_id: 4242 }));
-    await expect.poll(() => bridgeCalls(page, 'window.close'), WAIT).toEqual([{ label: 'login' }]);
+    await expect.poll(() => bridgeCalls(page, 'window.close'), WAIT).toEqual([{ label: windows.launcher.label }]);
     expect(await accountRequests()).toEqual([]);
   });
 

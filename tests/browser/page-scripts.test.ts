@@ -4,6 +4,7 @@ import type { Browser, Page } from 'playwright-core';
 import { afterAll, beforeAll, beforeEach, describe, expect, it } from 'vitest';
 import { fakeBridgeScript } from '../../web/src/testing/fakeBridge.ts';
 import { launchChromium } from './support/chromium.ts';
+import { boxOf, windows } from '../support/windowKinds.ts';
 import { pageScriptSource, serveStaticPages, TEST_ORIGIN } from './fixtures/pageScripts.ts';
 
 const PAGE = `<!doctype html>
@@ -46,9 +47,9 @@ beforeAll(async () => {
 afterAll(() => browser?.close());
 
 beforeEach(async () => {
-  const context = await browser.newContext({ viewport: { width: 900, height: 700 } });
+  const context = await browser.newContext({ viewport: boxOf(windows.launcher) });
   await serveStaticPages(context, { '/index.html': PAGE, '/other.html': '<p>other</p>' });
-  await context.addInitScript(fakeBridgeScript({ windowLabel: 'login' }));
+  await context.addInitScript(fakeBridgeScript({ windowLabel: windows.launcher.label }));
   for (const name of ['drag_region', 'devtools_hotkey', 'shell_links', 'opener_links'] as const) {
     await context.addInitScript(pageScriptSource(name));
   }
@@ -70,7 +71,7 @@ async function pressOn(selector: string, button: 'left' | 'right' | 'middle' = '
 describe('drag-region script', () => {
   it('a primary press on a marked element asks to drag its window and hides the press from the page', async () => {
     await pressOn('#drag');
-    expect(await calls()).toEqual([{ operation: 'window.startDragging', args: { label: 'login' } }]);
+    expect(await calls()).toEqual([{ operation: 'window.startDragging', args: { label: windows.launcher.label } }]);
     expect((await seen()).mousedowns).toEqual([]);
     expect(await page.evaluate(() => (window as any).__lastMouseDown.defaultPrevented)).toBe(true);
   });

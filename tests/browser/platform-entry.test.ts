@@ -8,6 +8,7 @@ import { build } from 'vite';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { repoRoot } from '../../tools/settings.ts';
 import { fakeBridgeScript } from '../../web/src/testing/fakeBridge.ts';
+import { boxOf, windows } from '../support/windowKinds.ts';
 import { startFrontEnd, type FrontEnd } from './support/frontEnd.ts';
 
 let fe: FrontEnd;
@@ -54,7 +55,7 @@ describe('index page', () => {
   });
 
   it('shows the exit view in the exit window, without launch parameters', async () => {
-    const page = await fe.openPage('/', { bridge: { windowLabel: 'exit' } });
+    const page = await fe.openPage('/', { bridge: { windowLabel: windows.exit.label } });
     // The views load after the page's load event (the entry script loads them as a file of their own).
     await expect.poll(() => page.textContent('#root'), { timeout: 15_000 }).toContain('关闭游戏');
   });
@@ -90,7 +91,7 @@ describe('what a page asks for first', () => {
   }
 
   it('the launcher asks for its logo before it loads its views, and only once', async () => {
-    const asked = await requestsOf('login', '.container .footer');
+    const asked = await requestsOf(windows.launcher.label, '.container .footer');
     const logo = asked.filter((url) => url === fe.settings.pageLogo);
     const view = asked.findIndex((url) => new URL(url).pathname.endsWith('/features/launcher/LauncherView.tsx'));
     expect(logo).toHaveLength(1);
@@ -99,8 +100,8 @@ describe('what a page asks for first', () => {
   });
 
   it.each([
-    ['exit', '.page'],
-    ['webview', '#root'],
+    [windows.exit.label, '.page'],
+    [windows.gameWindow.label, '#root'],
   ])('the %s window does not ask for the logo', async (label, drawn) => {
     const asked = await requestsOf(label, drawn);
     expect(asked.some((url) => new URL(url).pathname.includes('/features/'))).toBe(true);
@@ -130,7 +131,7 @@ describe('built index page', () => {
   /** What a window's page fetched from the built front end until its view had drawn: path and bytes. */
   async function builtPageLoads(label: string, drawn: string): Promise<Map<string, number>> {
     const server = await serveFolder(outDir);
-    const context = await fe.browser.newContext({ viewport: { width: 900, height: 700 } });
+    const context = await fe.browser.newContext({ viewport: boxOf(windows.launcher) });
     try {
       const page = await context.newPage();
       await page.addInitScript(fakeBridgeScript({ windowLabel: label }));
@@ -150,9 +151,9 @@ describe('built index page', () => {
   }
 
   it('gives each window only its own view: the game window gets no launcher or exit code, style rules or pictures', { timeout: 60_000 }, async () => {
-    const launcher = await builtPageLoads('login', '.container .footer');
-    const exit = await builtPageLoads('exit', '.page');
-    const game = await builtPageLoads('webview', '.h-screen > .h-full');
+    const launcher = await builtPageLoads(windows.launcher.label, '.container .footer');
+    const exit = await builtPageLoads(windows.exit.label, '.page');
+    const game = await builtPageLoads(windows.gameWindow.label, '.h-screen > .h-full');
     const only = (loads: Map<string, number>, others: Map<string, number>[]) =>
       [...loads.keys()].filter((path) => path.startsWith('/assets/') && others.every((other) => !other.has(path)));
     // Something of its own for every view; nothing of the game window's is a picture or a style

@@ -1,9 +1,13 @@
-// The exit window's view in Debian's chromium at its 460 × 315, with the recording fake bridge:
+// The exit window's view in Debian's chromium at its declared size, with the recording fake bridge:
 // its look against a reviewed picture, element boxes, confirm (with and without signing out) and cancel.
 import type { Page } from 'playwright-core';
 import { afterAll, beforeAll, beforeEach, describe, expect, it } from 'vitest';
 import { compareWithBaseline } from './support/baseline.ts';
+import { boxOf, sizeText, windows } from '../support/windowKinds.ts';
 import { startFrontEnd, type FrontEnd } from './support/frontEnd.ts';
+
+const GAME = windows.gameWindow.label;
+const EXIT = windows.exit.label;
 
 let fe: FrontEnd;
 let page: Page;
@@ -15,7 +19,7 @@ afterAll(() => fe?.close());
 
 /** Opens the exit window's page; the game window exists beside it. */
 async function openExitView(): Promise<Page> {
-  const exit = await fe.openPage('/', { bridge: { windowLabel: 'exit', windows: ['webview'] }, viewport: { width: 460, height: 315 } });
+  const exit = await fe.openPage('/', { bridge: { windowLabel: EXIT, windows: [GAME] }, viewport: boxOf(windows.exit) });
   await exit.waitForSelector('.page .btns');
   await exit.waitForFunction(() => [...document.images].every((image) => image.complete));
   return exit;
@@ -50,7 +54,7 @@ function stored(): Promise<{ session: boolean; username: boolean }> {
   }, SESSION_STORE);
 }
 
-describe('exit view layout at 460 × 315', () => {
+describe(`exit view layout at ${sizeText(windows.exit, '×')}`, () => {
   beforeAll(async () => {
     page = await openExitView();
   });
@@ -63,7 +67,7 @@ describe('exit view layout at 460 × 315', () => {
   });
 
   it.each<[string, Partial<Box>]>([
-    ['.page', { x: 0, y: 0, width: 460, height: 315 }],
+    ['.page', { x: 0, y: 0, ...boxOf(windows.exit) }],
     ['.img_top', { x: 0, y: 0, width: 460, height: 130 }],
     ['.img_close', { x: 420, y: 10, width: 30, height: 30 }],
     ['.page .title', { y: 150, width: 460, height: 36 }],
@@ -99,7 +103,7 @@ describe('exit view behaviour', () => {
   it('confirm without the sign-out choice destroys every window, itself last, and keeps the session', async () => {
     await storeSession();
     await page.click('.btn_confirm');
-    await expect.poll(() => bridgeCalls('window.destroy')).toEqual([{ label: 'webview' }, { label: 'exit' }]);
+    await expect.poll(() => bridgeCalls('window.destroy')).toEqual([{ label: GAME }, { label: EXIT }]);
     expect(await stored()).toEqual({ session: true, username: true });
   });
 
@@ -108,7 +112,7 @@ describe('exit view behaviour', () => {
     await page.click('.page .checkbox >> text=退出当前登录账号');
     expect(await page.isChecked('.page .checkbox input')).toBe(true);
     await page.click('.btn_confirm');
-    await expect.poll(() => bridgeCalls('window.destroy')).toEqual([{ label: 'webview' }, { label: 'exit' }]);
+    await expect.poll(() => bridgeCalls('window.destroy')).toEqual([{ label: GAME }, { label: EXIT }]);
     expect(await stored()).toEqual({ session: false, username: true });
   });
 
@@ -116,7 +120,7 @@ describe('exit view behaviour', () => {
     await storeSession();
     await page.click('.page .checkbox input');
     await page.click(selector);
-    await expect.poll(() => bridgeCalls('window.close')).toEqual([{ label: 'exit' }]);
+    await expect.poll(() => bridgeCalls('window.close')).toEqual([{ label: EXIT }]);
     expect(await bridgeCalls('window.destroy')).toEqual([]);
     expect(await stored()).toEqual({ session: true, username: true });
   });

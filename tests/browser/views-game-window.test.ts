@@ -4,23 +4,15 @@
 import type { Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import type { FakeBridgeOptions } from '../../web/src/testing/fakeBridge.ts';
-import { loadSettings } from '../../tools/settings.ts';
+import { windowOptionsOf } from '../../web/src/shell/windows.ts';
+import { boxOf, windows } from '../support/windowKinds.ts';
 import { startFrontEnd, type FrontEnd } from './support/frontEnd.ts';
 
 const GAME_PAGE = 'http://127.0.0.1:17801/gamerun?account_id=Q7K&gameid=g1&sessionid=s1&type=%E5%BE%AE%E7%AB%AF&userid=u1';
-const EXIT_OPTIONS = {
-  // The window's title in the task bar and the window switcher is the product name.
-  title: loadSettings().productName,
-  width: 460,
-  height: 315,
-  theme: 'dark',
-  alwaysOnTop: true,
-  center: true,
-  shadow: false,
-  transparent: true,
-  resizable: false,
-  decorations: false,
-};
+// The exit window as declared; its title in the task bar and the window switcher is the product name.
+const EXIT_OPTIONS = windowOptionsOf(windows.exit);
+const GAME = windows.gameWindow.label;
+const EXIT = windows.exit.label;
 
 let fe: FrontEnd;
 let page: Page;
@@ -32,8 +24,8 @@ afterAll(() => fe?.close());
 
 async function openGameWindow(bridge: Partial<FakeBridgeOptions> = {}, session = false): Promise<Page> {
   const opened = await fe.openPage(`/?src=${encodeURIComponent(GAME_PAGE)}`, {
-    bridge: { windowLabel: 'webview', ...bridge },
-    viewport: { width: 1440, height: 700 },
+    bridge: { windowLabel: GAME, ...bridge },
+    viewport: boxOf(windows.gameWindow),
   });
   if (session) {
     await opened.evaluate(async () => {
@@ -42,7 +34,7 @@ async function openGameWindow(bridge: Partial<FakeBridgeOptions> = {}, session =
     });
   }
   // The close-request subscription is made once the view has mounted.
-  await opened.waitForFunction(() => window.__HXQD_FAKE__!.listenerCount('window:close-requested', 'webview') === 1);
+  await opened.waitForFunction((label) => window.__HXQD_FAKE__!.listenerCount('window:close-requested', label) === 1, GAME);
   return opened;
 }
 
@@ -51,7 +43,7 @@ function bridgeCalls(operation: string): Promise<Record<string, unknown>[]> {
 }
 
 function emit(event: string, payload: unknown): Promise<void> {
-  return page.evaluate(({ event, payload }) => window.__HXQD_FAKE__!.emit(event, 'webview', payload), { event, payload });
+  return page.evaluate(({ event, label, payload }) => window.__HXQD_FAKE__!.emit(event, label, payload), { event, label: GAME, payload });
 }
 
 describe('game window view', () => {
@@ -59,9 +51,9 @@ describe('game window view', () => {
     page = await openGameWindow();
     await expect.poll(() => bridgeCalls('webview.create')).toEqual([
       {
-        windowLabel: 'webview',
+        windowLabel: GAME,
         label: 'webview_core',
-        options: { url: GAME_PAGE, x: 0, y: 0, width: 1440, height: 700, devtools: false },
+        options: { url: GAME_PAGE, x: 0, y: 0, ...boxOf(windows.gameWindow), devtools: false },
       },
     ]);
     const root = await page.locator('#root > div').evaluate((element) => [element.className, element.firstElementChild!.className]);
@@ -76,7 +68,7 @@ describe('game window view', () => {
   });
 
   it('reuses an existing webview_core unchanged', async () => {
-    page = await openGameWindow({ webviews: [{ label: 'webview_core', windowLabel: 'webview' }] });
+    page = await openGameWindow({ webviews: [{ label: 'webview_core', windowLabel: GAME }] });
     await expect.poll(async () => (await bridgeCalls('webview.list')).length).toBe(1);
     await page.waitForTimeout(200);
     expect(await bridgeCalls('webview.create')).toEqual([]);
@@ -85,12 +77,12 @@ describe('game window view', () => {
   it('with a remembered session opens the exit window instead of closing, and only once', async () => {
     page = await openGameWindow({}, true);
     await emit('window:close-requested', null);
-    await expect.poll(() => bridgeCalls('webview.createWindow')).toEqual([{ label: 'exit', options: EXIT_OPTIONS }]);
+    await expect.poll(() => bridgeCalls('webview.createWindow')).toEqual([{ label: EXIT, options: EXIT_OPTIONS }]);
     await emit('window:close-requested', null);
-    await expect.poll(() => bridgeCalls('window.setFocus')).toEqual([{ label: 'exit' }]);
+    await expect.poll(() => bridgeCalls('window.setFocus')).toEqual([{ label: EXIT }]);
     expect(await bridgeCalls('webview.createWindow')).toHaveLength(1);
     expect(await bridgeCalls('window.destroy')).toEqual([]);
-    expect(await page.evaluate(() => window.__HXQD_FAKE__!.windows())).toEqual(['webview', 'exit']);
+    expect(await page.evaluate(() => window.__HXQD_FAKE__!.windows())).toEqual([GAME, EXIT]);
   });
 
   it('keeps the window open when the exit window cannot be opened', async () => {
@@ -104,7 +96,7 @@ describe('game window view', () => {
   it('without a remembered session lets the window close at once', async () => {
     page = await openGameWindow();
     await emit('window:close-requested', null);
-    await expect.poll(() => bridgeCalls('window.destroy')).toEqual([{ label: 'webview' }]);
+    await expect.poll(() => bridgeCalls('window.destroy')).toEqual([{ label: GAME }]);
     expect(await bridgeCalls('webview.createWindow')).toEqual([]);
   });
 });

@@ -1,9 +1,10 @@
-// The launcher view in Debian's chromium at the launcher window's 900 × 700, with the recording
+// The launcher view in Debian's chromium at the launcher window's declared size, with the recording
 // fake bridge and the local platform simulator: element boxes, the sign-in panel's guards, the
 // links and the news list, and its look against a reviewed picture.
 import type { Page } from 'playwright-core';
 import { afterAll, beforeAll, beforeEach, describe, expect, it } from 'vitest';
 import { compareWithBaseline } from './support/baseline.ts';
+import { sizeText, windows } from '../support/windowKinds.ts';
 import { startFrontEnd, type FrontEnd } from './support/frontEnd.ts';
 
 const GAME = 'r58kqa2nvw3pe0zt9h00';
@@ -19,7 +20,7 @@ afterAll(() => fe?.close());
 
 /** Opens the launcher and waits until its pictures and the news list have arrived. */
 async function openLauncher(setup?: (page: Page) => Promise<void>): Promise<Page> {
-  const launcher = await fe.openPage('/index.html', { bridge: { windowLabel: 'login' } });
+  const launcher = await fe.openPage('/index.html', { bridge: { windowLabel: windows.launcher.label } });
   if (setup) await setup(launcher);
   await launcher.goto(fe.server.url(`/index.html${LAUNCH_QUERY}`));
   await launcher.waitForSelector('.container .footer');
@@ -40,7 +41,7 @@ function bridgeCalls(operation: string): Promise<Record<string, unknown>[]> {
   return page.evaluate((name) => window.__HXQD_FAKE__!.callsOf(name).map((call) => call.args), operation);
 }
 
-describe('launcher layout at 900 × 700', () => {
+describe(`launcher layout at ${sizeText(windows.launcher, '×')}`, () => {
   beforeAll(async () => {
     await fe.sim!.reset();
     page = await openLauncher();
@@ -211,8 +212,8 @@ describe('launcher behaviour', () => {
     page = await openLauncher();
     await page.click('.tool .min');
     await page.click('.tool .max');
-    expect(await bridgeCalls('window.minimize')).toEqual([{ label: 'login' }]);
-    expect(await bridgeCalls('window.close')).toEqual([{ label: 'login' }]);
+    expect(await bridgeCalls('window.minimize')).toEqual([{ label: windows.launcher.label }]);
+    expect(await bridgeCalls('window.close')).toEqual([{ label: windows.launcher.label }]);
   });
 
   it('opens a policy link without toggling the box', async () => {

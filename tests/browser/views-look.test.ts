@@ -4,6 +4,7 @@
 // order in which the style sheets arrive.
 import type { Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import { boxOf, windows } from '../support/windowKinds.ts';
 import { startFrontEnd, type FrontEnd } from './support/frontEnd.ts';
 
 const LAUNCH_QUERY = '?ad_platform=wb&gameid=r58kqa2nvw3pe0zt9h00&referfrom=lcsingle_exe&account_id=Q7K&type=%E5%BE%AE%E7%AB%AF';
@@ -76,7 +77,7 @@ function checkboxRows(clear: string, set: string): Row[] {
 describe('launcher', () => {
   beforeAll(async () => {
     await fe.sim!.reset();
-    page = await fe.openPage(`/index.html${LAUNCH_QUERY}`, { bridge: { windowLabel: 'login' } });
+    page = await fe.openPage(`/index.html${LAUNCH_QUERY}`, { bridge: { windowLabel: windows.launcher.label } });
     await page.waitForSelector('.news_item');
   });
 
@@ -222,7 +223,7 @@ describe('launcher', () => {
 
 describe('exit window', () => {
   beforeAll(async () => {
-    page = await fe.openPage('/', { bridge: { windowLabel: 'exit', windows: ['webview'] }, viewport: { width: 460, height: 315 } });
+    page = await fe.openPage('/', { bridge: { windowLabel: windows.exit.label, windows: [windows.gameWindow.label] }, viewport: boxOf(windows.exit) });
     await page.waitForSelector('.page .btns');
     // One box of each state: the sign-out box ticked by a click.
     await page.click('.page .checkbox .ui-checkbox-input');
@@ -243,7 +244,7 @@ describe('exit window', () => {
 
 describe('game window', () => {
   beforeAll(async () => {
-    page = await fe.openPage(`/?src=${encodeURIComponent(GAME_PAGE)}`, { bridge: { windowLabel: 'webview' }, viewport: { width: 1440, height: 700 } });
+    page = await fe.openPage(`/?src=${encodeURIComponent(GAME_PAGE)}`, { bridge: { windowLabel: windows.gameWindow.label }, viewport: boxOf(windows.gameWindow) });
     await page.waitForSelector('.h-screen .h-full');
   });
 
@@ -257,7 +258,7 @@ describe('game window', () => {
 
 describe('the order of the style sheets', () => {
   it('does not change the check box or the input box, the sheets arriving in reverse', async () => {
-    page = await fe.openPage(`/index.html${LAUNCH_QUERY}`, { bridge: { windowLabel: 'login' } });
+    page = await fe.openPage(`/index.html${LAUNCH_QUERY}`, { bridge: { windowLabel: windows.launcher.label } });
     await page.waitForSelector('.check_remember');
     // The development server adds one style element per style sheet, in import order.
     const moved = await page.evaluate(() => {

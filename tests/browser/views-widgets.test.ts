@@ -2,6 +2,7 @@
 // the notice dialog's modality.
 import type { Page } from 'playwright-core';
 import { afterAll, beforeAll, beforeEach, describe, expect, it } from 'vitest';
+import { boxOf, windows } from '../support/windowKinds.ts';
 import { startFrontEnd, type FrontEnd } from './support/frontEnd.ts';
 
 const TOAST = '/src/components/ui/toast/toast.tsx';
@@ -16,7 +17,7 @@ beforeAll(async () => {
 afterAll(() => fe?.close());
 
 beforeEach(async () => {
-  page = await fe.openBlankPage('', { bridge: { windowLabel: 'login' } });
+  page = await fe.openBlankPage('', { bridge: { windowLabel: windows.launcher.label } });
 });
 
 function showToast(text: string): Promise<void> {
@@ -115,7 +116,7 @@ describe('notice dialog', () => {
         page.locator(selector).evaluate((element) => element.getBoundingClientRect().toJSON()),
       ),
     );
-    expect(mask).toMatchObject({ x: 0, y: 0, width: 900, height: 700 });
+    expect(mask).toMatchObject({ x: 0, y: 0, ...boxOf(windows.launcher) });
     expect(dialog.width).toBe(400);
     expect(dialog.x).toBeCloseTo(250, 0);
     expect(dialog.y + dialog.height / 2).toBeCloseTo(350, 0);

@@ -7,9 +7,9 @@
 //   afterAll(() => fe?.close());
 //
 //   // A front-end page as a shell window would show it, with the recording fake bridge:
-//   const page = await fe.openPage('/index.html?gameid=g', { bridge: { windowLabel: 'login' } });
+//   const page = await fe.openPage('/index.html?gameid=g', { bridge: { windowLabel: windows.launcher.label } });
 //   await page.evaluate(() => window.__HXQD_FAKE__!.calls);           // requests to the "shell"
-//   await page.evaluate(() => window.__HXQD_FAKE__!.emit('window:resized', 'webview', { width: 1, height: 2 }));
+//   await page.evaluate((label) => window.__HXQD_FAKE__!.emit('window:resized', label, { width: 1, height: 2 }), windows.gameWindow.label);
 //
 //   // Or a blank page of the same origin, then any module of web/src imported into it. Use the
 //   // page's `__hxqdImport` (a plain `import()` inside page.evaluate is rewritten by Vitest):
@@ -30,6 +30,7 @@
 import type { Browser, BrowserContext, Page } from 'playwright-core';
 import { fakeBridgeScript, type FakeBridgeOptions } from '../../../web/src/testing/fakeBridge.ts';
 import { loadSettings, type HxqdSettings } from '../../../tools/settings.ts';
+import { boxOf, windows } from '../../support/windowKinds.ts';
 import { launchChromium } from './chromium.ts';
 import { startDevServer, type DevServer } from './devServer.ts';
 import { settingsForSimulator, startPlatformSim, type Simulator } from './platformSim.ts';
@@ -52,7 +53,7 @@ export interface FrontEndOptions {
 export interface PageOptions {
   /** Installs the recording fake bridge before the page's scripts (see web/src/testing/fakeBridge.ts). */
   bridge?: Omit<FakeBridgeOptions, 'handlers'>;
-  /** Viewport in CSS pixels; 900 × 700 (the launcher) by default. */
+  /** Viewport in CSS pixels; the launcher's declared size by default. */
   viewport?: { width: number; height: number };
 }
 
@@ -92,7 +93,7 @@ export async function startFrontEnd(options: FrontEndOptions = {}): Promise<Fron
   }
 
   const open = async (url: string, pageOptions: PageOptions = {}) => {
-    const context = await browser!.newContext({ viewport: pageOptions.viewport ?? { width: 900, height: 700 } });
+    const context = await browser!.newContext({ viewport: pageOptions.viewport ?? boxOf(windows.launcher) });
     contexts.add(context);
     const page = await context.newPage();
     await page.addInitScript(PAGE_IMPORT_SCRIPT);
