@@ -5,8 +5,9 @@
 // window's buttons, the launcher's close picture. While the game window is open the panel grows:
 // the window comes back wholly into the smaller area, fitted again. 1920 x 1080 is the control:
 // nothing changes there until the panel grows. GDK_SCALE=2 on 2560 x 1440 counts its logical
-// 1280 x 720. Two program starts per screen.
-import { afterAll, beforeAll, describe, expect, test } from 'vitest';
+// 1280 x 720. One desktop and one simulator per screen; each test starts the program afresh with the
+// panel back at its first place, and signs in itself when it needs the game window.
+import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, test } from 'vitest';
 import {
   FRAME_TOP_EDGE,
   GAME_PAGE_COLOUR,
@@ -14,8 +15,9 @@ import {
   LAUNCHER_SIZE,
   EXIT_SIZE,
   signInAt,
-  startLauncherRun,
-  type LauncherRun,
+  startLauncherPlatform,
+  type LauncherPlatform,
+  type LauncherStart,
   type Rect,
 } from '../support/launcherOnScreen.ts';
 import { waitFor } from '../support/wait.ts';
@@ -67,23 +69,57 @@ describe.each(SCREENS)('on a $name screen', (screen) => {
   const { scale } = screen;
   const tag = `screens-${screen.width}x${screen.height}`;
   let desktop: Desktop;
-  let run: LauncherRun;
+  let platform: LauncherPlatform;
+  let run: LauncherStart | undefined;
   let area: Rect;
-  let game: { id: WindowId; client: Geometry };
   const designed = (size: { width: number; height: number }) => ({ width: size.width * scale, height: size.height * scale });
 
   beforeAll(async () => {
     desktop = await startDesktop(screen);
-    area = await desktop.workArea();
-    run = await startLauncherRun({ scale });
+    platform = await startLauncherPlatform({ scale });
   });
   afterAll(async () => {
-    await run?.dispose();
+    await platform?.dispose();
     await desktop?.stop();
   });
 
+  beforeEach(async () => {
+    // The panel where the screen puts it, whatever a test before did to it.
+    area = await desktop.workArea();
+    const top = screen.panel.edge === 'top' ? screen.panel.thickness : 0;
+    if (area.y !== top || area.height !== screen.height - screen.panel.thickness) {
+      area = await desktop.movePanel(screen.panel.edge, screen.panel.thickness);
+    }
+    run = await platform.start();
+  });
+  afterEach(async () => {
+    await run?.shell.stop();
+    run = undefined;
+  });
+
+  /**
+   * Signs in at the scaled form with a new remembered account, once the launcher's page is drawn (keys
+   * typed into a page still loading go nowhere); the game window once its frame lies in the work area
+   * and the game page covers it (the window closed before then does not ask in the exit window).
+   */
+  async function openGame(): Promise<{ id: WindowId; frame: Geometry; client: Geometry }> {
+    const toScreen = pageMapper(run!.launcher, zoomOf(run!.launcher, LAUNCHER_SIZE));
+    await probe(LAUNCHER_PROBES, toScreen, 60_000);
+    await signInAt(toScreen, `fit${Date.now().toString(36)}`, { remember: true });
+    const game = await gameWindow(run!.shell).catch(async (error: unknown) => {
+      await screenshot(`${tag}-no-game`);
+      throw error;
+    });
+    const { frame, client } = await framedInside(game.id, area, 'the game window');
+    await probe(GAME_PROBES, pageMapper(client, zoomOf(client, GAME_SIZE))).catch(async (error: unknown) => {
+      await screenshot(`${tag}-game`);
+      throw error;
+    });
+    return { id: game.id, frame, client };
+  }
+
   test('the launcher lies wholly in the work area, its whole page scaled by one factor', async () => {
-    const { launcher } = run;
+    const { launcher } = run!;
     expect(inside(area, launcher), `launcher ${JSON.stringify(launcher)} in ${JSON.stringify(area)}`).toBe(true);
     const zoom = zoomOf(launcher, designed(LAUNCHER_SIZE));
     if (screen.fits) {
@@ -101,13 +137,7 @@ describe.each(SCREENS)('on a $name screen', (screen) => {
   });
 
   test('signs in at the scaled form; the game window with its frame lies in the work area, the game page over all of it', async () => {
-    await signInAt(pageMapper(run.launcher, zoomOf(run.launcher, LAUNCHER_SIZE)), `fit${Date.now().toString(36)}`, { remember: true });
-    game = await gameWindow(run.shell).catch(async (error: unknown) => {
-      await screenshot(`${tag}-no-game`);
-      throw error;
-    });
-    const { frame, client } = await framedInside(game.id, area, 'the game window');
-    game.client = client;
+    const { frame, client } = await openGame();
     expect(frame.y).toBeLessThan(client.y); // it has its title bar
     if (screen.fits) {
       expect([client.width, client.height]).toEqual([GAME_SIZE.width, GAME_SIZE.height]);
@@ -116,22 +146,24 @@ describe.each(SCREENS)('on a $name screen', (screen) => {
       expect(client.width).toBeLessThan(GAME_SIZE.width * scale);
       expect(frame.width === area.width || frame.height === area.height, `frame ${JSON.stringify(frame)} in ${JSON.stringify(area)}`).toBe(true);
     }
-    await probe(GAME_PROBES, pageMapper(client, zoomOf(client, GAME_SIZE))).finally(() => screenshot(`${tag}-game`));
+    await screenshot(`${tag}-game`);
   });
 
   test('a panel growing while the game window is open: the window comes back wholly into the smaller area, fitted again', async () => {
+    const game = await openGame();
     area = await desktop.movePanel(screen.panel.edge, screen.height - GROWN_AREA_HEIGHT * scale);
     const before = game.client;
     const { client } = await framedInside(game.id, area, 'the game window in the smaller area', (now) => now.width < before.width);
     expect(Math.abs(client.width / client.height - GAME_SIZE.width / GAME_SIZE.height)).toBeLessThan(0.01);
-    game.client = client;
     await probe(GAME_PROBES, pageMapper(client, zoomOf(client, GAME_SIZE))).finally(() => screenshot(`${tag}-game-refitted`));
   });
 
   test('the exit window lies in the work area; its scaled buttons cancel and confirm', async () => {
+    const game = await openGame();
+    const shell = run!.shell;
     const open = async () => {
       await clickFrameCloseButton(game.id);
-      const exit = await exitWindow(run.shell, scale);
+      const exit = await exitWindow(shell, scale);
       expect(inside(area, exit.client), `exit window ${JSON.stringify(exit.client)} in ${JSON.stringify(area)}`).toBe(true);
       const toScreen = pageMapper(exit.client, zoomOf(exit.client, EXIT_SIZE));
       await probe(EXIT_PROBES, toScreen).finally(() => screenshot(`${tag}-exit`));
@@ -139,14 +171,14 @@ describe.each(SCREENS)('on a $name screen', (screen) => {
     };
     const cancel = (await open())(EXIT_CANCEL);
     await clickAt(cancel.x, cancel.y);
-    await waitFor('the exit window to go', async () => ((await windowsOfProcess(run.shell.pid)).length === 1 ? true : undefined));
+    await waitFor('the exit window to go', async () => ((await windowsOfProcess(shell.pid)).length === 1 ? true : undefined));
     const confirm = (await open())(EXIT_CONFIRM);
     await clickAt(confirm.x, confirm.y);
-    expect((await exitWithin(run.shell, 15_000)).code).toBe(0);
+    expect((await exitWithin(shell, 15_000)).code).toBe(0);
   });
 
   test('the launcher\'s close picture, at its scaled place, ends the program', async () => {
-    const { shell, launcher } = await run.startAgain();
+    const { shell, launcher } = run!;
     const toScreen = pageMapper(launcher, zoomOf(launcher, LAUNCHER_SIZE));
     await probe(LAUNCHER_PROBES.filter((p) => p.what.includes('close')), toScreen, 60_000);
     const close = toScreen(LAUNCHER_CLOSE);

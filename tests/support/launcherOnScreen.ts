@@ -68,8 +68,16 @@ export async function settledGeometry(id: WindowId): Promise<Geometry> {
   );
 }
 
-/** Starts the simulator and the program; `scale` is the program's GDK_SCALE. */
-export async function startLauncherRun(options: { scale?: number } = {}): Promise<LauncherRun> {
+/** The simulator in a network namespace of its own, where the program can be started again and again. */
+export interface LauncherPlatform {
+  /** Starts the program in a fresh profile and waits for its launcher to settle on the screen. */
+  start(): Promise<LauncherStart>;
+  /** Stops every program started here and the simulator, and removes their folders. */
+  dispose(): Promise<void>;
+}
+
+/** Starts the simulator; `scale` is the GDK_SCALE of every program started on it. */
+export async function startLauncherPlatform(options: { scale?: number } = {}): Promise<LauncherPlatform> {
   const scope = await InstanceScope.create();
   const simData = mkdtempSync(join(tmpdir(), 'hxqd-screen-sim-'));
   const profiles: Profile[] = [];
@@ -90,9 +98,20 @@ export async function startLauncherRun(options: { scale?: number } = {}): Promis
   };
   try {
     sim = await startSimulatorIn(scope, simData);
-    return { ...(await start()), startAgain: start, dispose };
+    return { start, dispose };
   } catch (error) {
     await dispose();
+    throw error;
+  }
+}
+
+/** Starts the simulator and the program; `scale` is the program's GDK_SCALE. */
+export async function startLauncherRun(options: { scale?: number } = {}): Promise<LauncherRun> {
+  const platform = await startLauncherPlatform(options);
+  try {
+    return { ...(await platform.start()), startAgain: platform.start, dispose: platform.dispose };
+  } catch (error) {
+    await platform.dispose();
     throw error;
   }
 }
