@@ -99,9 +99,9 @@ platform::gtk::GtkPlatformDelegate& Backend::delegate() {
 
 WebKitWebContext* Backend::webContext() { return delegate().webContext(); }
 
-platform::gtk::ShellWindow* Backend::window(std::string_view label) {
-    // Every native window of the GTK backend is a ShellWindow.
-    return static_cast<platform::gtk::ShellWindow*>(shell_->nativeWindow(label));
+platform::gtk::GtkNativeWindow* Backend::window(std::string_view label) {
+    // Every native window of the GTK backend is a GtkNativeWindow.
+    return static_cast<platform::gtk::GtkNativeWindow*>(shell_->nativeWindow(label));
 }
 
 std::string Backend::profileDataFolder() {

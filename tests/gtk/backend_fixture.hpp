@@ -21,7 +21,7 @@
 #include "assets/asset_table.hpp"
 #include "config/shell_context.hpp"
 #include "platform/gtk/gtk_platform_delegate.hpp"
-#include "platform/gtk/shell_window.hpp"
+#include "platform/gtk/gtk_native_window.hpp"
 #include "shell/shell.hpp"
 
 namespace hxqd::testing {
@@ -62,7 +62,7 @@ public:
     platform::gtk::GtkPlatformDelegate& delegate();
     WebKitWebContext* webContext();
     // The window with that label (null when there is none).
-    platform::gtk::ShellWindow* window(std::string_view label);
+    platform::gtk::GtkNativeWindow* window(std::string_view label);
     // The folder the profile keeps its data in.
     std::string profileDataFolder();
     // Destroys every window and waits until the shell has let them all go.
@@ -119,7 +119,7 @@ protected:
 
     shell::Shell& backend() { return backend_->shell(); }
     WebKitWebContext* backendWebContext() { return backend_->webContext(); }
-    platform::gtk::ShellWindow* windowForTesting(std::string_view label) { return backend_->window(label); }
+    platform::gtk::GtkNativeWindow* windowForTesting(std::string_view label) { return backend_->window(label); }
     Backend& backendObject() { return *backend_; }
     LeakWatch& leaks() { return *leaks_; }
     void closeAllWindows() { backend_->closeAllWindows(); }

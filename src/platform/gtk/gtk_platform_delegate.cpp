@@ -5,7 +5,7 @@
 #include "platform/gtk/accessibility_bus.hpp"
 #include "platform/gtk/activation.hpp"
 #include "platform/gtk/default_handler.hpp"
-#include "platform/gtk/shell_window.hpp"
+#include "platform/gtk/gtk_native_window.hpp"
 #include "platform/gtk/web_context.hpp"
 #include "platform/gtk/windowing.hpp"
 #include "shell/shell.hpp"
@@ -68,15 +68,15 @@ WebKitWebContext* GtkPlatformDelegate::gameThreadsContext() {
 
 std::unique_ptr<shell::NativeWindow> GtkPlatformDelegate::createWindow(const config::WindowSettings& settings,
                                                                        shell::NativeWindow* openedFrom) {
-    // Every native window of this backend is a ShellWindow.
-    auto* opener = static_cast<ShellWindow*>(openedFrom);
-    auto window = std::make_unique<ShellWindow>(*this, settings, opener ? opener->gtkWindow() : nullptr);
+    // Every native window of this backend is a GtkNativeWindow.
+    auto* opener = static_cast<GtkNativeWindow*>(openedFrom);
+    auto window = std::make_unique<GtkNativeWindow>(*this, settings, opener ? opener->gtkWindow() : nullptr);
     windows_.insert(window.get());
     return window;
 }
 
 void GtkPlatformDelegate::releaseWindow(std::unique_ptr<shell::NativeWindow> window) {
-    windows_.erase(static_cast<ShellWindow*>(window.get()));
+    windows_.erase(static_cast<GtkNativeWindow*>(window.get()));
     // The window is mid-destruction inside a GTK signal: freed once the signal is done.
     g_idle_add_full(
         G_PRIORITY_HIGH_IDLE,
@@ -100,7 +100,7 @@ void GtkPlatformDelegate::runEventLoop() { gtk_main(); }
 void GtkPlatformDelegate::quitEventLoop() { gtk_main_quit(); }
 
 WebKitWebView* GtkPlatformDelegate::viewForAutomation() {
-    return static_cast<ShellWindow&>(events_->windowForAutomation()).mainView().webView();
+    return static_cast<GtkNativeWindow&>(events_->windowForAutomation()).mainView().webView();
 }
 
 void GtkPlatformDelegate::watchMonitors() {

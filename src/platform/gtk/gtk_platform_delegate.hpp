@@ -1,5 +1,5 @@
 #pragma once
-// The GTK 3 / WebKitGTK backend's side of the shell: makes the native windows (ShellWindow) and
+// The GTK 3 / WebKitGTK backend's side of the shell: makes the native windows (GtkNativeWindow) and
 // their webviews for the portable shell::Shell, owns the one web context (custom scheme,
 // persistent profile), answers later launches, fits the windows again when the monitors change,
 // and runs GTK's main loop.
@@ -18,7 +18,7 @@
 
 namespace hxqd::platform::gtk {
 
-class ShellWindow;
+class GtkNativeWindow;
 
 class GtkPlatformDelegate final : public shell::PlatformDelegate {
 public:
@@ -58,7 +58,7 @@ private:
     bool gameThreadsContextTried_ = false;
     InstanceSocket instanceSocket_;
     // The windows made and not yet released, for fitting them again.
-    std::set<ShellWindow*> windows_;
+    std::set<GtkNativeWindow*> windows_;
     guint refitSource_ = 0;
 };
 
