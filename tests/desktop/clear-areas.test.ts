@@ -10,6 +10,7 @@ import { promisify } from 'node:util';
 import { afterAll, beforeAll, describe, expect, test } from 'vitest';
 import { freshProfile } from '../support/program.ts';
 import { sleep, waitFor } from '../support/wait.ts';
+import { sizeOf, windows } from '../support/windowKinds.ts';
 import { clickAt, requireDisplay } from '../support/x11.ts';
 import { InstanceScope, windowSized, type ShellProcess } from './support/shell.ts';
 import { startSimulatorIn } from './support/simulator.ts';
@@ -90,7 +91,7 @@ describe.each([
   });
 
   test('shows its clear top margin as before once an error toast has come and gone', async () => {
-    const { client } = await windowSized(shell, 900, 700);
+    const { client } = await windowSized(shell, ...sizeOf(windows.launcher));
     // Settled: the page, its logo and the landing requests' answers are in, nothing moves.
     let before = await topMargin(client);
     await waitFor(

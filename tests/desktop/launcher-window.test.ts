@@ -4,11 +4,15 @@ import { execFile } from 'node:child_process';
 import { promisify } from 'node:util';
 import { afterAll, beforeAll, describe, expect, test } from 'vitest';
 import { loadSettings } from '../../tools/settings.ts';
+import { sizeText, windows } from '../support/windowKinds.ts';
 import { clientGeometry, requireDisplay, type WindowId } from '../support/x11.ts';
 import { InstanceScope, screenPixel, screenshot, waitForShellWindow, type ShellProcess } from './support/shell.ts';
 
 const exec = promisify(execFile);
 const productName = loadSettings().productName;
+const LAUNCHER = windows.launcher;
+// Where the launcher's client area is, centred on the 1920 x 1080 test desktop.
+const LAUNCHER_AT = { x: Math.floor((1920 - LAUNCHER.width) / 2), y: Math.floor((1080 - LAUNCHER.height) / 2) };
 
 async function xprop(id: WindowId, property: string): Promise<string> {
   return (await exec('xprop', ['-id', id, property], { maxBuffer: 16 * 1024 * 1024 })).stdout;
@@ -29,16 +33,16 @@ describe('launcher window', () => {
     await scope?.dispose();
   });
 
-  test('is 900 x 700, centred on the 1920 x 1080 screen', async () => {
-    expect(await clientGeometry(launcher)).toEqual({ x: 510, y: 190, width: 900, height: 700 });
+  test(`is ${sizeText(LAUNCHER)}, centred on the 1920 x 1080 screen`, async () => {
+    expect(await clientGeometry(launcher)).toEqual({ ...LAUNCHER_AT, width: LAUNCHER.width, height: LAUNCHER.height });
   });
 
   test('has no frame and cannot be resized', async () => {
     // _MOTIF_WM_HINTS: flags 0x2 (decorations given), decorations 0.
     expect(await xprop(launcher, '_MOTIF_WM_HINTS')).toMatch(/= 0x2, 0x0,/);
     const hints = await xprop(launcher, 'WM_NORMAL_HINTS');
-    expect(hints).toMatch(/minimum size: 900 by 700/);
-    expect(hints).toMatch(/maximum size: 900 by 700/);
+    expect(hints).toContain(`minimum size: ${sizeText(LAUNCHER, 'by')}`);
+    expect(hints).toContain(`maximum size: ${sizeText(LAUNCHER, 'by')}`);
   });
 
   test('is titled with the product name', async () => {
@@ -56,7 +60,7 @@ describe('launcher window', () => {
     // The launcher's artwork leaves its outermost corner pixel clear; the compositor then shows
     // the desktop there, exactly as beside the window.
     const desktop = await screenPixel(200, 200);
-    expect(await screenPixel(511, 191)).toBe(desktop);
+    expect(await screenPixel(LAUNCHER_AT.x + 1, LAUNCHER_AT.y + 1)).toBe(desktop);
   });
 
   test('the process keeps running while the launcher is open', () => {

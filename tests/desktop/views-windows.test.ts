@@ -2,7 +2,7 @@
 // (both inside one network namespace): pictures of the launcher, its error toast, the game window
 // with its child webview and the exit window into test-artifacts/desktop/; the launcher moved by
 // dragging its framed background; the child webview following the game window's size. The
-// player's clicks and keys come from xdotool at the launcher's fixed layout (900 × 700), which
+// player's clicks and keys come from xdotool at the launcher's fixed layout (at its declared size), which
 // the browser tests measure element by element.
 // The program is build/hxqd (or $HXQD_BINARY) and must embed the real front end, as the default
 // tools/build.sh build does. Each test starts the program afresh (its own profile, the launcher
@@ -17,6 +17,7 @@ import { promisify } from 'node:util';
 import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, test } from 'vitest';
 import { loadSettings } from '../../tools/settings.ts';
 import { freshProfile, type Profile } from '../support/program.ts';
+import { sizeOf, windows, type WindowKind } from '../support/windowKinds.ts';
 import { sleep, waitFor } from '../support/wait.ts';
 import { clickAt, clickFrameCloseButton, clientGeometry, requireDisplay, windowsOfProcess, type Geometry, type WindowId } from '../support/x11.ts';
 import { InstanceScope, screenPixel, screenshot, waitForShellWindow, windowSized, type ShellProcess } from './support/shell.ts';
@@ -25,8 +26,13 @@ import { startSimulatorIn } from './support/simulator.ts';
 const exec = promisify(execFile);
 const productName = loadSettings().productName;
 
+/** Where a window of the kind starts: centred on the 1920 x 1080 test desktop. */
+function centred(kind: WindowKind): { x: number; y: number } {
+  return { x: Math.floor((1920 - kind.width) / 2), y: Math.floor((1080 - kind.height) / 2) };
+}
+
 // Launcher layout (CSS pixels from the window's top-left corner); the window starts centred.
-const LAUNCHER_AT = { x: 510, y: 190 };
+const LAUNCHER_AT = centred(windows.launcher);
 const FRAME_LEFT_SIDE = { x: 40, y: 350 };
 const ACCOUNT_FIELD = { x: 675, y: 192 };
 const PASSWORD_FIELD = { x: 675, y: 234 };
@@ -105,7 +111,7 @@ describe('views in the real shell', () => {
     await clickLauncher(REMEMBER_BOX);
     await clickLauncher(START_PICTURE);
 
-    const game = await windowSized(shell!, 1440, 700);
+    const game = await windowSized(shell!, ...sizeOf(windows.gameWindow));
     const corner = { x: game.client.x + game.client.width - 3, y: game.client.y + game.client.height - 3 };
     await waitFor(
       'the game page in the child webview',
@@ -164,7 +170,7 @@ describe('views in the real shell', () => {
 
   test('gives the child webview the game window\'s new size after a resize', async () => {
     const game = await signInToGame();
-    // The game window is made not resizable (its size hints pin 1440 × 700); lifting the hints
+    // The game window is made not resizable (its size hints pin its declared size); lifting the hints
     // lets the window manager carry out a resize as it would for a resizable window.
     await exec('xprop', ['-id', game.id, '-remove', 'WM_NORMAL_HINTS']);
     await exec('xdotool', ['windowsize', game.id, '1600', '860']);
@@ -176,7 +182,7 @@ describe('views in the real shell', () => {
       },
       { timeoutMs: 10_000, intervalMs: 200 },
     );
-    // Without the set-size the child webview would stay 1440 × 700 and leave the page's own
+    // Without the set-size the child webview would stay at the declared size and leave the page's own
     // background along the right and bottom edges.
     const corner = { x: resized.x + resized.width - 3, y: resized.y + resized.height - 3 };
     await waitFor(
@@ -190,8 +196,8 @@ describe('views in the real shell', () => {
   test('asks in the exit window when the game window is closed with a remembered session', async () => {
     const game = await signInToGame();
     await clickFrameCloseButton(game.id);
-    const exit = await windowSized(shell!, 460, 315);
-    expect([exit.client.x, exit.client.y]).toEqual([730, 382]);
+    const exit = await windowSized(shell!, ...sizeOf(windows.exit));
+    expect({ x: exit.client.x, y: exit.client.y }).toEqual(centred(windows.exit));
     // The banner's sky, not the card's grey, once the page and its picture are in.
     await waitFor(
       'the exit banner',
