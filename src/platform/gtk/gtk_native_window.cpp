@@ -9,6 +9,7 @@
 #include "platform/gtk/frame_measure.hpp"
 #include "platform/gtk/gtk_platform_delegate.hpp"
 #include "platform/gtk/page_geometry_guard.hpp"
+#include "platform/gtk/unreported_minimise.hpp"
 #include "platform/gtk/windowing.hpp"
 #include "windowing/window_fit.hpp"
 
@@ -51,6 +52,7 @@ GtkNativeWindow::GtkNativeWindow(GtkPlatformDelegate& delegate, const config::Wi
     // A window that cannot be resized keeps exactly its configured size.
     if (!settings_.resizable) gtk_widget_set_size_request(GTK_WIDGET(overlay_), settings_.width, settings_.height);
     gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(overlay_));
+    minimise_ = std::make_unique<UnreportedMinimise>(window_, GTK_WIDGET(overlay_));
 
     auto view = std::make_unique<PageView>(delegate_, PageKind::WindowMain, settings_.label, settings_.label,
                                            build::kDeveloperTools);
@@ -78,10 +80,7 @@ GtkNativeWindow::GtkNativeWindow(GtkPlatformDelegate& delegate, const config::Wi
 GtkNativeWindow::~GtkNativeWindow() {
     if (coverCheck_ != 0) g_source_remove(coverCheck_);
     if (sizeCheck_ != 0) g_source_remove(sizeCheck_);
-    if (frozenSurface_ != nullptr) {
-        if (!destroyed_) gdk_window_thaw_updates(frozenSurface_);
-        g_object_unref(frozenSurface_);
-    }
+    minimise_.reset();  // gives back a held surface while the window is still there
     g_signal_handlers_disconnect_by_data(window_, this);
     g_signal_handlers_disconnect_by_data(overlay_, this);
     for (auto& view : views_) g_signal_handlers_disconnect_by_data(view->widget(), this);
@@ -193,7 +192,7 @@ bridge::Size GtkNativeWindow::innerSize() const {
     return {toPhysical(allocation.width, scale), toPhysical(allocation.height, scale)};
 }
 
-bool GtkNativeWindow::isMinimized() const { return (state_ & GDK_WINDOW_STATE_ICONIFIED) != 0 || minimizedUnreported_; }
+bool GtkNativeWindow::isMinimized() const { return (state_ & GDK_WINDOW_STATE_ICONIFIED) != 0 || minimise_->active(); }
 bool GtkNativeWindow::isMaximized() const { return (state_ & GDK_WINDOW_STATE_MAXIMIZED) != 0; }
 
 void GtkNativeWindow::present(std::string_view activationToken) {
@@ -220,14 +219,14 @@ void GtkNativeWindow::showAgain() { gtk_widget_show_all(GTK_WIDGET(window_)); }
 void GtkNativeWindow::hide() {
     // Shown again, it is a new window for the compositor: its content goes back in first, and the
     // hide then hides the webviews' pages.
-    setMinimizedUnreported(false);
+    minimise_->set(false);
     gtk_widget_hide(GTK_WIDGET(window_));
 }
 
 void GtkNativeWindow::minimize() {
     gtk_window_iconify(window_);
     // GDK learns that a window was minimised on X11, never on Wayland.
-    if (isOnWayland(window_)) setMinimizedUnreported(true);
+    if (isOnWayland(window_)) minimise_->set(true);
 }
 
 void GtkNativeWindow::setMaximized(bool maximized) {
@@ -350,33 +349,7 @@ gboolean GtkNativeWindow::onWindowState(GtkWidget*, GdkEventWindowState* event, 
 
 void GtkNativeWindow::onActiveChanged(GtkWindow* window, GParamSpec*, GtkNativeWindow* self) {
     // The keyboard focus is back in the window: whoever minimized it, it is on the screen again.
-    if (gtk_window_is_active(window)) self->setMinimizedUnreported(false);
-}
-
-void GtkNativeWindow::setMinimizedUnreported(bool minimized) {
-    if (minimizedUnreported_ == minimized) return;
-    minimizedUnreported_ = minimized;
-    // WebKit counts a page as seen while its view is mapped in a window that is on a monitor and
-    // that GDK does not report minimised; it checks again on every configure of the window. A
-    // minimise GDK never hears of is told to the webviews by taking the window's content out of
-    // the window (unmapped, its pages are hidden: no drawing, no animation, no timers of theirs
-    // that wait for a visible page) until the window is seen again. Meanwhile the window draws
-    // nothing: the compositor keeps its last picture, which it shows again on restore, rather
-    // than the empty window that the content's absence would draw.
-    GdkWindow* surface = gtk_widget_get_window(GTK_WIDGET(window_));
-    if (minimized) {
-        if (surface != nullptr) {
-            gdk_window_freeze_updates(surface);
-            frozenSurface_ = GDK_WINDOW(g_object_ref(surface));
-        }
-        gtk_widget_set_child_visible(GTK_WIDGET(overlay_), FALSE);
-    } else {
-        gtk_widget_set_child_visible(GTK_WIDGET(overlay_), TRUE);
-        if (frozenSurface_ != nullptr) {
-            gdk_window_thaw_updates(frozenSurface_);
-            g_clear_object(&frozenSurface_);
-        }
-    }
+    if (gtk_window_is_active(window)) self->minimise_->set(false);
 }
 
 void GtkNativeWindow::watchPointer(GtkWidget* view) {
@@ -524,6 +497,7 @@ gboolean GtkNativeWindow::onConfigure(GtkWidget*, GdkEventConfigure*, GtkNativeW
 
 void GtkNativeWindow::onDestroy(GtkWidget*, GtkNativeWindow* self) {
     self->destroyed_ = true;
+    self->minimise_->windowDestroyed();
     self->delegate_.events().windowClosed(self->label());  // hands self to the delegate to free
 }
 

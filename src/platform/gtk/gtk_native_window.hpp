@@ -18,6 +18,7 @@
 #include "bridge/shell_operations.hpp"
 #include "config/window_settings.hpp"
 #include "platform/gtk/page_view.hpp"
+#include "platform/gtk/unreported_minimise.hpp"
 #include "shell/platform_delegate.hpp"
 #include "windowing/window_fit.hpp"
 
@@ -108,7 +109,6 @@ private:
     // The frame's rectangle in logical pixels; nothing while the window is not on the screen.
     std::optional<GdkRectangle> outerFrame() const;
     bool isMinimized() const;
-    void setMinimizedUnreported(bool minimized);
     static void onChildPlaced(GtkWidget*, GdkRectangle*, GtkNativeWindow* self);
     static void onChildShownOrHidden(GtkWidget*, GParamSpec*, GtkNativeWindow* self);
     void scheduleCoverCheck();
@@ -122,12 +122,7 @@ private:
     GtkOverlay* overlay_ = nullptr;
     std::vector<std::unique_ptr<PageView>> views_;  // the window's own webview first
     GdkWindowState state_ = GdkWindowState(0);
-    // Wayland compositors never tell a client that its window is minimized, so GDK never reports
-    // it there: the window counts as minimized from the program's own request until it has the
-    // keyboard focus again (the player brought it back) or is hidden. Meanwhile its content is
-    // out of the window and its surface's drawing held (setMinimizedUnreported).
-    bool minimizedUnreported_ = false;
-    GdkWindow* frozenSurface_ = nullptr;
+    std::unique_ptr<UnreportedMinimise> minimise_;  // Wayland's minimise, which GDK never hears of
     std::optional<bridge::Size> lastReportedSize_;
     windowing::Size designed_;
     windowing::Fit fit_;
