@@ -12,12 +12,14 @@ import { promisify } from 'node:util';
 import { describe, expect, it } from 'vitest';
 import { loadSettings } from '../../tools/settings.ts';
 import { Player } from '../support/player.ts';
+import { sizeOf, windows } from '../support/windowKinds.ts';
 import { sleep, waitFor } from '../support/wait.ts';
 import * as x from '../support/x11.ts';
 import { useDrivenLauncher } from './support/drivenLauncher.ts';
 
 const exec = promisify(execFile);
 const settings = loadSettings();
+const LAUNCHER = windows.launcher.label;
 const PORTAL_LOGIN = `${settings.hosts.portal}/lcuser/login.html`;
 
 const program = useDrivenLauncher(20_000);
@@ -34,7 +36,7 @@ function request(player: Player, operation: string, args: Record<string, unknown
 }
 
 async function launcherWindow(player: Player): Promise<x.WindowId> {
-  return (await player.windowSized(900, 700)).id;
+  return (await player.windowSized(...sizeOf(windows.launcher))).id;
 }
 
 /** Colours of screen pixels, as ImageMagick names them ("srgb(0,255,0)"). */
@@ -56,8 +58,8 @@ const GREEN = /^(srgb|rgb)\(0,255,0\)$/;
 describe('requests from the front end', () => {
   it('answers window.list and refuses operations outside the permission set', async () => {
     const player = await startLauncher();
-    expect(await request(player, 'window.list')).toEqual({ ok: ['login'] });
-    expect(await request(player, 'window.setSize', { label: 'login', width: 10, height: 10 })).toEqual({
+    expect(await request(player, 'window.list')).toEqual({ ok: [LAUNCHER] });
+    expect(await request(player, 'window.setSize', { label: LAUNCHER, width: 10, height: 10 })).toEqual({
       failed: 'Command window.setSize not allowed by ACL',
     });
     expect(await request(player, 'fetch.send', {})).toEqual({ failed: 'Command fetch.send not found' });
@@ -69,7 +71,7 @@ describe('requests from the front end', () => {
   it('window.destroy of the last window ends the program with status 0', async () => {
     const player = await startLauncher();
     await player.session
-      .execute("window.__HXQD__.request('window.destroy', { label: 'login' }); return null;")
+      .execute("window.__HXQD__.request('window.destroy', { label: arguments[0] }); return null;", LAUNCHER)
       .catch(() => {}); // the page may be gone before the driver hears back
     expect(await program.run().waitForExit(15_000)).toBe(0);
   });
@@ -92,7 +94,7 @@ describe('requests from the front end', () => {
     await waitFor('the probe window in front', async () => (await x.activeWindow()) === probe.id);
     const probePage = (await player.pages()).filter((page) => page.label === 'probe');
     expect(probePage.map((page) => new URL(page.url).search)).toEqual(['?first=1']);
-    expect(await request(player, 'window.list')).toEqual({ ok: ['login', 'probe'] });
+    expect(await request(player, 'window.list')).toEqual({ ok: [LAUNCHER, 'probe'] });
   });
 
   it('a close-request subscriber keeps the window open and is told; without one the window closes', async () => {
@@ -101,9 +103,10 @@ describe('requests from the front end', () => {
     const subscription = await player.session.executeAsync<number>(
       `const done = arguments[arguments.length - 1];
        window.__closeRequests = [];
-       window.__HXQD__.listen('window:close-requested', 'login', (e) => window.__closeRequests.push(e)).then(done);`,
+       window.__HXQD__.listen('window:close-requested', arguments[0], (e) => window.__closeRequests.push(e)).then(done);`,
+      LAUNCHER,
     );
-    expect(await request(player, 'window.close', { label: 'login' })).toEqual({ ok: null });
+    expect(await request(player, 'window.close', { label: LAUNCHER })).toEqual({ ok: null });
     // Closing through the window manager is a close request too.
     await exec('xdotool', ['windowactivate', '--sync', launcher, 'key', '--clearmodifiers', 'alt+F4']);
     const requests = await waitFor('two close requests', async () => {
@@ -120,7 +123,7 @@ describe('requests from the front end', () => {
       subscription,
     );
     await player.session
-      .execute("window.__HXQD__.request('window.close', { label: 'login' }); return null;")
+      .execute("window.__HXQD__.request('window.close', { label: arguments[0] }); return null;", LAUNCHER)
       .catch(() => {});
     expect(await program.run().waitForExit(15_000)).toBe(0);
   });
@@ -148,6 +151,7 @@ describe('pages that are not the front end', () => {
     const launcher = await launcherWindow(player);
     const outcome = await player.session.executeAsync<{ frameAddress: string; frameBridge: string; frameHandler: boolean; reply: unknown }>(
       `const done = arguments[arguments.length - 1];
+       const label = arguments[0];
        const frame = document.createElement('iframe');
        frame.src = '/index.html?frame=1';
        document.body.appendChild(frame);
@@ -157,7 +161,7 @@ describe('pages that are not the front end', () => {
          let reply = 'no reply';
          channel.port1.onmessage = (e) => { reply = e.data; };
          w.parent.postMessage({ hxqdBridgePort: true }, '*', [channel.port2]);
-         channel.port1.postMessage({ id: 1, message: JSON.stringify({ id: 1, op: 'window.minimize', args: { label: 'login' } }) });
+         channel.port1.postMessage({ id: 1, message: JSON.stringify({ id: 1, op: 'window.minimize', args: { label } }) });
          setTimeout(() => done({
            frameAddress: w.location.href,
            frameBridge: typeof w.__HXQD__,
@@ -165,11 +169,12 @@ describe('pages that are not the front end', () => {
            reply,
          }), 1500);
        }, 1000);`,
+      LAUNCHER,
     );
     expect(outcome).toEqual({ frameAddress: 'about:blank', frameBridge: 'undefined', frameHandler: false, reply: 'no reply' });
     expect(await x.isMinimized(launcher)).toBe(false);
     // The launcher's own bridge still works.
-    expect(await request(player, 'window.list')).toEqual({ ok: ['login'] });
+    expect(await request(player, 'window.list')).toEqual({ ok: [LAUNCHER] });
   });
   it('a pop-up has neither the bridge nor the message handler, and cannot load a front-end page', async () => {
     const player = await startLauncher();
@@ -185,7 +190,7 @@ describe('pages that are not the front end', () => {
     expect(reach).toEqual({ bridge: 'undefined', handler: false, opener: true });
     await sleep(1000);
     const pages = await player.pages();
-    expect(pages.filter((page) => page.label !== null).map((page) => page.label)).toEqual(['login']);
+    expect(pages.filter((page) => page.label !== null).map((page) => page.label)).toEqual([LAUNCHER]);
     expect(pages.some((page) => page.url.includes('popup=local'))).toBe(false);
   });
 });
@@ -263,7 +268,7 @@ describe('showing and hiding webviews', () => {
        setInterval(() => { window.__alive += 1; }, 50);
        return null;`,
     );
-    await player.usePage('login');
+    await player.usePage(LAUNCHER);
     expect(
       await request(player, 'webview.create', {
         windowLabel: 'probe',
@@ -316,7 +321,7 @@ describe('showing and hiding webviews', () => {
     await waitFor('the hidden page to keep running', async () =>
       (await player.session.execute<number>('return window.__alive')) > alive ? true : undefined,
     );
-    await player.usePage('login');
+    await player.usePage(LAUNCHER);
     expect(await request(player, 'webview.show', { label: 'probe' })).toEqual({ ok: null });
     await showing({ child: 'green', own: 'red' });
 
@@ -330,7 +335,7 @@ describe('showing and hiding webviews', () => {
     const player = await startLauncher();
     const create = (x: number, y: number, width = 100, height = 100) =>
       request(player, 'webview.create', {
-        windowLabel: 'login',
+        windowLabel: LAUNCHER,
         label: 'misplaced',
         options: { url: 'data:text/html,x', x, y, width, height },
       });
@@ -340,7 +345,7 @@ describe('showing and hiding webviews', () => {
     });
     expect(await create(0, 40000)).toHaveProperty('failed', expect.stringContaining('options field "y" is out of range'));
     expect(await create(0, 0, 70000)).toHaveProperty('failed', expect.stringContaining('options field "width" is out of range'));
-    expect(await request(player, 'webview.list')).toEqual({ ok: [{ label: 'login', windowLabel: 'login' }] });
+    expect(await request(player, 'webview.list')).toEqual({ ok: [{ label: LAUNCHER, windowLabel: LAUNCHER }] });
   });
 });
 

@@ -3,6 +3,7 @@
 import { expect, it } from 'vitest';
 import { loadSettings } from '../../tools/settings.ts';
 import { waitFor } from '../support/wait.ts';
+import { windows } from '../support/windowKinds.ts';
 import { useDrivenLauncher } from './support/drivenLauncher.ts';
 
 const settings = loadSettings();
@@ -29,5 +30,5 @@ it('the launcher page that comes back after the portal login page can still reac
     `const done = arguments[arguments.length - 1];
      window.__HXQD__.request('window.list', {}).then((ok) => done({ ok }), (failed) => done({ failed }));`,
   );
-  expect(outcome).toEqual({ ok: ['login'] });
+  expect(outcome).toEqual({ ok: [windows.launcher.label] });
 });

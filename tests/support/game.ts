@@ -4,12 +4,13 @@ import type { Journey } from './journey.ts';
 import { signIn } from './launcher.ts';
 import type { DesktopWindow, Player } from './player.ts';
 import { waitFor, type WaitOptions } from './wait.ts';
+import { sizeOf, windows } from './windowKinds.ts';
 
 /** The game the platform knows, from the build's launch query. */
 export const GAME_ID = 'r58kqa2nvw3pe0zt9h00';
 
-/** The game window's title, as the login controller opens it. */
-export const GAME_TITLE = '砾川游戏';
+/** The game window's title as declared (settings/windows.json); the login controller opens it so. */
+export const GAME_TITLE = windows.gameWindow.title;
 
 /** Keys of the game-run address after a sign-in from the launch query alone, in written order. */
 export const GAME_RUN_KEYS = [
@@ -67,6 +68,6 @@ export async function enterGame(
 ): Promise<{ player: Player; gameWindow: DesktopWindow }> {
   const player = await j.start();
   await signIn(player, { username, password: 'abc123def', remember });
-  const [gameWindow] = await player.waitForWindowSizes([[1440, 700]], { timeoutMs: 30_000 });
+  const [gameWindow] = await player.waitForWindowSizes([sizeOf(windows.gameWindow)], { timeoutMs: 30_000 });
   return { player, gameWindow };
 }

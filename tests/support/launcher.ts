@@ -1,11 +1,13 @@
-// What a player does on the launcher's sign-in panel, through WebDriver on the `login` page.
+// What a player does on the launcher's sign-in panel, through WebDriver on the launcher's page.
 import type { Simulator } from '../../tools/platform-sim/client.ts';
 import type { Player } from './player.ts';
 import { waitFor } from './wait.ts';
+import { windows } from './windowKinds.ts';
 
-export const LAUNCHER_LABEL = 'login';
-export const GAME_LABEL = 'webview';
-export const EXIT_LABEL = 'exit';
+// The windows' labels (settings/windows.json); WebDriver names each window's page by its label.
+export const LAUNCHER_LABEL = windows.launcher.label;
+export const GAME_LABEL = windows.gameWindow.label;
+export const EXIT_LABEL = windows.exit.label;
 
 const ACCOUNT_INPUT = { css: '.right input[type="text"]' };
 const PASSWORD_INPUT = { css: '.right input[type="password"]' };

@@ -5,6 +5,7 @@ import { afterAll, afterEach, beforeAll } from 'vitest';
 import { startSimulator, type Simulator } from '../../../tools/platform-sim/client.ts';
 import { Player } from '../../support/player.ts';
 import { freshProfile, startProgram, type Profile, type ProgramRun } from '../../support/program.ts';
+import { windows } from '../../support/windowKinds.ts';
 import * as x from '../../support/x11.ts';
 
 export interface DrivenLauncher {
@@ -37,7 +38,7 @@ export function useDrivenLauncher(scriptTimeoutMs: number): DrivenLauncher {
       profile = freshProfile();
       run = await startProgram(profile);
       const player = new Player(run);
-      await player.usePage('login');
+      await player.usePage(windows.launcher.label);
       await player.session.setTimeouts({ script: scriptTimeoutMs });
       return player;
     },
