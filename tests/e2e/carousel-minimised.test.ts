@@ -7,12 +7,13 @@ import { journey, useSimulator } from '../support/journey.ts';
 import { LAUNCHER_LABEL } from '../support/launcher.ts';
 import { sleep, waitFor } from '../support/wait.ts';
 import * as x from '../support/x11.ts';
+import { sizeOf, windows } from '../support/windowKinds.ts';
 
 useSimulator();
 
 journey('the carousel stands still while the launcher is minimised and resumes its rhythm when it is back', async ({ start, step }) => {
   const player = await start();
-  const [launcher] = await player.waitForWindowSizes([[900, 700]]);
+  const [launcher] = await player.waitForWindowSizes([sizeOf(windows.launcher)]);
   await player.usePage(LAUNCHER_LABEL);
   const log = await recordCarousel(player);
 

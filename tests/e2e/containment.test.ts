@@ -14,6 +14,7 @@ import { clickProviderBadge, GAME_LABEL, LAUNCHER_LABEL, signIn } from '../suppo
 import type { Player } from '../support/player.ts';
 import { sleep, waitFor } from '../support/wait.ts';
 import * as x from '../support/x11.ts';
+import { sizeOf, windows } from '../support/windowKinds.ts';
 
 useSimulator();
 
@@ -51,7 +52,7 @@ async function storedOnDisk(root: string, key: string): Promise<void> {
 
 async function openGame(player: Player, username: string): Promise<void> {
   await signIn(player, { username, password: 'abc123def' });
-  await player.waitForWindowSizes([[1440, 700]], { timeoutMs: 20_000 });
+  await player.waitForWindowSizes([sizeOf(windows.gameWindow)], { timeoutMs: 20_000 });
 }
 
 journey('a flagged player verifies on the portal and is sent on to the game-run page in the launcher window', async ({ sim, start, step }) => {
@@ -69,7 +70,7 @@ journey('a flagged player verifies on the portal and is sent on to the game-run 
   expect(await player.textOf({ css: 'h1' })).toBeTruthy();
 
   // A remote page in the frameless launcher gets the system frame: the player can move and close it.
-  const [launcher] = await player.waitForWindowSizes([[900, 700]]);
+  const [launcher] = await player.waitForWindowSizes([sizeOf(windows.launcher)]);
   await waitFor('the launcher window to have a frame', async () => {
     const frame = await x.frameGeometry(launcher.id);
     const client = await x.clientGeometry(launcher.id);
@@ -114,7 +115,7 @@ journey('a pop-up cannot move the launcher: opener assignments are refused and t
   expect(new URL(address).pathname).toBe(new URL(launcherAddress).pathname);
   expect(await player.find({ css: '.other [aria-label="QQ"]' })).toBeDefined();
   expect(await player.session.execute<string>('return document.visibilityState')).toBe('visible');
-  await player.waitForWindowSizes([[900, 700], [720, 500]]);
+  await player.waitForWindowSizes([sizeOf(windows.launcher), [720, 500]]);
 
   // No report went out with the foreign attribution, and the launcher did not start again.
   const reports = await sim.requests({ host: 'ad' });
@@ -136,7 +137,7 @@ journey('a hostile game page: no window without a click, a clicked one inside th
   );
   expect(refused).toBe(true);
   await sleep(1000); // checks that no window comes after all
-  await player.waitForWindowSizes([[1440, 700]]);
+  await player.waitForWindowSizes([sizeOf(windows.gameWindow)]);
 
   step('an oversized, off-screen pop-up on a click');
   await player.session.execute(
@@ -146,7 +147,7 @@ journey('a hostile game page: no window without a click, a clicked one inside th
   );
   await player.click({ css: '#hostile-open' });
   const screen = await x.screenSize();
-  const popup = await waitFor('the clicked pop-up', async () => (await player.windows()).find((w) => w.client.width !== 1440));
+  const popup = await waitFor('the clicked pop-up', async () => (await player.windows()).find((w) => w.client.width !== windows.gameWindow.width));
   const frame = await x.frameGeometry(popup.id);
   expect(popup.client.width).toBeLessThanOrEqual(screen.width);
   expect(popup.client.height).toBeLessThanOrEqual(screen.height);
@@ -163,7 +164,7 @@ journey('a hostile game page: no window without a click, a clicked one inside th
      document.body.prepend(b);`,
   );
   for (let i = 0; i < 5; i += 1) await player.click({ css: '#hostile-many' });
-  const popups = async () => (await player.windows()).filter((w) => w.client.width !== 1440);
+  const popups = async () => (await player.windows()).filter((w) => w.client.width !== windows.gameWindow.width);
   await waitFor(`${MAX_OPEN_POPUPS} pop-ups`, async () => (await popups()).length >= MAX_OPEN_POPUPS);
   await sleep(1000); // checks that no more come
   expect(await popups()).toHaveLength(MAX_OPEN_POPUPS);
@@ -199,7 +200,7 @@ journey('the profile is the player\'s alone: folders 0700, files 0600, a loose o
   const player = await start();
   step('sign in with "记住登录状态"');
   await signIn(player, { username: `private${Date.now() % 100000}`, password: 'abc123def', remember: true });
-  await player.waitForWindowSizes([[1440, 700]], { timeoutMs: 20_000 });
+  await player.waitForWindowSizes([sizeOf(windows.gameWindow)], { timeoutMs: 20_000 });
   await player.usePage(GAME_LABEL);
   await waitFor('the session to be stored', async () => Object.keys(await player.localStorage()).length > 0);
   await storedOnDisk(data, 'local_sessionid');
@@ -224,7 +225,7 @@ journey('a link opens the player\'s browser with the player\'s file mask, and th
 
   step('sign in with "记住登录状态"');
   await signIn(player, { username: `masked${Date.now() % 100000}`, password: 'abc123def', remember: true });
-  await player.waitForWindowSizes([[1440, 700]], { timeoutMs: 20_000 });
+  await player.waitForWindowSizes([sizeOf(windows.gameWindow)], { timeoutMs: 20_000 });
   await player.usePage(GAME_LABEL);
   await waitFor('the session to be stored', async () => Object.keys(await player.localStorage()).length > 0);
   await storedOnDisk(join(profile.dataHome, IDENTIFIER), 'local_sessionid');
@@ -272,7 +273,7 @@ for (const foreign of foreignProfiles) {
 
       step('sign in with "记住登录状态"');
       await signIn(player, { username: `foreign${Date.now() % 100000}`, password: 'abc123def', remember: true });
-      await player.waitForWindowSizes([[1440, 700]], { timeoutMs: 20_000 });
+      await player.waitForWindowSizes([sizeOf(windows.gameWindow)], { timeoutMs: 20_000 });
       await player.usePage(GAME_LABEL);
       await waitFor('the session to be kept', async () => Object.keys(await player.localStorage()).length > 0);
       await sleep(2000);  // checks that local storage and cookies write nothing there meanwhile

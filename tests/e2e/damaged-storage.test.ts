@@ -8,6 +8,7 @@ import { queryEntries, received, userIdOf } from '../support/platform.ts';
 import { isGamePage } from '../support/game.ts';
 import type { Player } from '../support/player.ts';
 import { sleep, waitFor } from '../support/wait.ts';
+import { sizeOf, windows } from '../support/windowKinds.ts';
 
 useSimulator();
 
@@ -89,7 +90,7 @@ journey('damaged stored records read as absent: each next start shows the form, 
     // would have gone with the news; the pause checks that none comes).
     await received(sim, NEWS);
     await sleep(1500);
-    await player.waitForWindowSizes([[900, 700]]);
+    await player.waitForWindowSizes([sizeOf(windows.launcher)]);
     expect(await accountFieldValue(player), row.what).toBe(row.name);
     expect(await sim.requests({ host: 'ad', path: '/api/login/report' }), row.what).toEqual([]);
     // Damaged records are read, not repaired: they stay as they were until overwritten.
@@ -128,12 +129,12 @@ for (const kill of KILLS) {
     // Hold the answer, so that the kill lands while the request is on its way.
     if (kill.hold) await sim.fail({ ...kill.hold, delayMs: 10_000, times: 1 });
     const first = await start();
-    await first.waitForWindowSizes([[900, 700]]);
+    await first.waitForWindowSizes([sizeOf(windows.launcher)]);
     await signIn(first, { username: 'steady01', password: 'secret123', remember: true });
     if (kill.hold) {
       await received(sim, kill.hold, 1, 15_000);
     } else {
-      await waitFor('the game window', async () => (await first.windows()).some((w) => w.client.width === 1440), { intervalMs: 20 });
+      await waitFor('the game window', async () => (await first.windows()).some((w) => w.client.width === windows.gameWindow.width), { intervalMs: 20 });
     }
     process.kill(first.pid, 'SIGKILL');
     expect(await first.run.waitForExit()).toBe(128 + 9);
@@ -145,7 +146,7 @@ for (const kill of KILLS) {
     const second = await start();
     if (kill.next === 'game') {
       // A stored session sends its sign-in report as the launcher starts and goes on to the game.
-      await second.waitForWindowSizes([[1440, 700]], { timeoutMs: 30_000 });
+      await second.waitForWindowSizes([sizeOf(windows.gameWindow)], { timeoutMs: 30_000 });
       await second.usePage(GAME_LABEL);
       const records = sessionRecords(await second.localStorage());
       // Both records from the one save, and the game entered with them.
@@ -160,7 +161,7 @@ for (const kill of KILLS) {
       // A start without a session never sends the report; it would have gone out with the news.
       await received(sim, NEWS, 1, 30_000);
       await sleep(2000); // checks that no report and no game window come
-      await second.waitForWindowSizes([[900, 700]]);
+      await second.waitForWindowSizes([sizeOf(windows.launcher)]);
       expect(await sim.requests({ host: 'ad', path: '/api/login/report' })).toEqual([]);
       await second.usePage(LAUNCHER_LABEL);
       expect(sessionRecords(await second.localStorage()).present).toBe(0);

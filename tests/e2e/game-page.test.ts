@@ -11,6 +11,7 @@ import { received } from '../support/platform.ts';
 import { webProcessesOf } from '../support/processes.ts';
 import { sleep, waitFor } from '../support/wait.ts';
 import * as x from '../support/x11.ts';
+import { boxOf, sizeOf, windows } from '../support/windowKinds.ts';
 
 useSimulator();
 
@@ -107,7 +108,7 @@ journey('zoom: Ctrl+wheel and Ctrl+plus/minus reach the game but do not zoom it'
   const { player, gameWindow } = await enterGame(j, { username: 'zoom2026' });
   await useGamePage(player, j.sim);
   const start = await gameView(player);
-  expect(start).toMatchObject({ width: 1440, height: 700, ratio: 1 });
+  expect(start).toMatchObject({ ...boxOf(windows.gameWindow), ratio: 1 });
   const inGame = { x: gameWindow.client.x + 200, y: gameWindow.client.y + 400 };
   await x.clickAt(inGame.x, inGame.y);
 
@@ -161,7 +162,7 @@ journey('fullscreen: the game fills the screen; Escape or the page leaving gives
   const client = await x.clientGeometry(gameWindow.id);
   const frame = await x.frameGeometry(gameWindow.id);
   expect(frame.height, 'a framed game window').toBeGreaterThan(client.height);
-  const windowed = { width: 1440, height: 700, ratio: 1, fullscreen: false };
+  const windowed = { ...boxOf(windows.gameWindow), ratio: 1, fullscreen: false };
   expect(await gameView(player)).toEqual(windowed);
 
   const enterFullscreen = async () => {
@@ -205,7 +206,7 @@ journey('fullscreen: the game fills the screen; Escape or the page leaving gives
   await enterFullscreen();
   await x.activate(gameWindow.id);
   await x.pressKeys('alt+F4');
-  const [, exitWindow] = await player.waitForWindowSizes([[screen.width, screen.height], [460, 315]]).then((ws) =>
+  const [, exitWindow] = await player.waitForWindowSizes([[screen.width, screen.height], sizeOf(windows.exit)]).then((ws) =>
     ws.sort((a, b) => b.client.width - a.client.width),
   );
   expect(await x.windowStates(exitWindow.id)).toContain('ABOVE');

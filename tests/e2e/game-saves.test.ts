@@ -14,6 +14,7 @@ import type { Player } from '../support/player.ts';
 import { webProcessesOf } from '../support/processes.ts';
 import { waitFor } from '../support/wait.ts';
 import * as x from '../support/x11.ts';
+import { sizeOf, windows } from '../support/windowKinds.ts';
 
 useSimulator();
 
@@ -114,13 +115,13 @@ journey('the game\'s saves are there after the exit window ends the program and 
 
   j.step('out through the exit window');
   await x.clickFrameCloseButton(gameWindow.id);
-  await player.waitForWindowSizes([[1440, 700], [460, 315]]);
+  await player.waitForWindowSizes([sizeOf(windows.gameWindow), sizeOf(windows.exit)]);
   await confirmExit(player, false);
   expect(await player.run.waitForExit()).toBe(0);
 
   j.step('started again: straight into the game, saves read back');
   const again = await j.start();
-  await again.waitForWindowSizes([[1440, 700]], { timeoutMs: 30_000 });
+  await again.waitForWindowSizes([sizeOf(windows.gameWindow)], { timeoutMs: 30_000 });
   await useGamePage(again, j.sim, { timeoutMs: 30_000 });
   expect(await inPage(again, READ_SAVE)).toEqual(savedAs('level-7:gold-1250'));
 });

@@ -8,6 +8,7 @@ import { journey, useSimulator } from '../support/journey.ts';
 import { GAME_LABEL } from '../support/launcher.ts';
 import { waitFor } from '../support/wait.ts';
 import * as x from '../support/x11.ts';
+import { sizeOf, windows } from '../support/windowKinds.ts';
 
 useSimulator();
 
@@ -38,6 +39,6 @@ journey('the game window\'s page counts as hidden while the game covers it, and 
 
   j.step('its script still answers the close request');
   await x.clickFrameCloseButton(gameWindow.id);
-  await player.waitForWindowSizes([[1440, 700], [460, 315]]);
+  await player.waitForWindowSizes([sizeOf(windows.gameWindow), sizeOf(windows.exit)]);
   await cancelExit(player);
 });

@@ -6,6 +6,7 @@ import { LAUNCHER_LABEL, signIn } from '../support/launcher.ts';
 import { queryEntries, received, userIdOf } from '../support/platform.ts';
 import { GAME_ID, GAME_RUN_KEYS, isGamePage } from '../support/game.ts';
 import { waitFor } from '../support/wait.ts';
+import { sizeOf, windows } from '../support/windowKinds.ts';
 
 useSimulator();
 
@@ -31,7 +32,7 @@ journey('landing report: bd_vid from its reply reaches the launcher address, the
 
   step('sign up');
   await signIn(player, { username: 'adclick01', password: 'abc123def' });
-  await player.waitForWindowSizes([[1440, 700]]);
+  await player.waitForWindowSizes([sizeOf(windows.gameWindow)]);
   const userId = userIdOf(sim, 'adclick01');
 
   const [report] = await received(sim, { host: 'ad', method: 'POST', path: '/api/login/report' });

@@ -7,6 +7,7 @@ import { LAUNCHER_LABEL } from '../support/launcher.ts';
 import { GAME_ID } from '../support/game.ts';
 import type { Locator } from '../support/webdriver.ts';
 import { waitFor } from '../support/wait.ts';
+import { sizeOf, windows } from '../support/windowKinds.ts';
 
 useSimulator();
 
@@ -40,7 +41,7 @@ journey('link buttons, news and agreement links open in the system browser; the 
     expect(opened[index]).toBe(link.opens);
   }
 
-  await player.waitForWindowSizes([[900, 700]]);
+  await player.waitForWindowSizes([sizeOf(windows.launcher)]);
   expect(await player.session.url()).toBe(launcherUrl);
   expect(await player.session.windowHandles()).toEqual(handles);
   expect(profile.openedInBrowser()).toHaveLength(links.length);

@@ -7,6 +7,7 @@ import { queryEntries, received, userIdOf } from '../support/platform.ts';
 import { GAME_ID, GAME_RUN_KEYS, GAME_TITLE, isGamePage } from '../support/game.ts';
 import { sleep, waitFor } from '../support/wait.ts';
 import * as x from '../support/x11.ts';
+import { sizeOf, windows } from '../support/windowKinds.ts';
 
 useSimulator();
 
@@ -34,7 +35,7 @@ journey('new player: sign-up without remembering, game window, close ends the pr
   await signIn(player, { username: 'newbie2026', password: 'abc123def', remember: false });
 
   // The launcher goes and the game window comes, framed and titled.
-  const [gameWindow] = await player.waitForWindowSizes([[1440, 700]]);
+  const [gameWindow] = await player.waitForWindowSizes([sizeOf(windows.gameWindow)]);
   expect(gameWindow.title).toBe(GAME_TITLE);
   // Centred across the screen (the window manager's title bar shifts it down a little).
   const screen = await x.screenSize();
@@ -85,7 +86,7 @@ journey('new player: sign-up without remembering, game window, close ends the pr
   await x.clickAt(gameWindow.client.x + 720, gameWindow.client.y + 650);
   await x.pressKeys('F12', 'ctrl+shift+i');
   await sleep(1000);
-  await player.waitForWindowSizes([[1440, 700]]);
+  await player.waitForWindowSizes([sizeOf(windows.gameWindow)]);
   expect((await player.session.windowHandles()).length).toBe(pages.length);
   expect(await viewport()).toEqual(viewportBefore);
 

@@ -8,6 +8,7 @@ import { clickProviderBadge, LAUNCHER_LABEL } from '../support/launcher.ts';
 import { providerUserIdOf, queryEntries, received } from '../support/platform.ts';
 import { GAME_TITLE, isGamePage } from '../support/game.ts';
 import { waitFor } from '../support/wait.ts';
+import { sizeOf, windows } from '../support/windowKinds.ts';
 
 useSimulator();
 
@@ -36,14 +37,14 @@ for (const { badge, providerId, clearPolicyFirst } of cases) {
     const authorize = Object.fromEntries(queryEntries(popup.url));
     expect(authorize.provider_id).toBe(providerId);
     expect(authorize.redirect_uri).toBe(`${sim.urls.activity}/pc/buypage?account_id=Q7K&ad_platform=wb&type=lbaseauth`);
-    await player.waitForWindowSizes([[900, 700], [720, 500]]);
+    await player.waitForWindowSizes([sizeOf(windows.launcher), [720, 500]]);
     expect(await player.textOf({ css: '#allow' })).toBe('授权登录');
 
     step('authorise');
     await player.click({ css: '#allow' });
 
     // The pop-up hands the session to the launcher and goes; the launcher enters the game.
-    const [gameWindow] = await player.waitForWindowSizes([[1440, 700]], { timeoutMs: 20_000 });
+    const [gameWindow] = await player.waitForWindowSizes([sizeOf(windows.gameWindow)], { timeoutMs: 20_000 });
     expect(gameWindow.title).toBe(GAME_TITLE);
     const userId = providerUserIdOf(sim, providerId);
     const [report] = await received(sim, { host: 'ad', method: 'POST', path: '/api/login/report' });
@@ -66,7 +67,7 @@ journey('provider sign-in refused: the pop-up says so and goes, the launcher sta
   expect(await player.textOf({ css: '#error' })).toBe('已取消授权');
 
   // The pop-up closes by itself; nothing was signed in.
-  await player.waitForWindowSizes([[900, 700]]);
+  await player.waitForWindowSizes([sizeOf(windows.launcher)]);
   expect(await sim.requests({ host: 'ad', path: '/api/login/report' })).toEqual([]);
   await player.usePage(LAUNCHER_LABEL);
   expect(await player.localStorage()).toEqual({});
@@ -75,7 +76,7 @@ journey('provider sign-in refused: the pop-up says so and goes, the launcher sta
   await clickProviderBadge(player, 'QQ');
   await player.usePageWhere('the provider page in a pop-up', (page) => page.url.startsWith(`${sim.urls.provider}/authorize?`));
   await player.click({ css: '#allow' });
-  await player.waitForWindowSizes([[1440, 700]], { timeoutMs: 20_000 });
+  await player.waitForWindowSizes([sizeOf(windows.gameWindow)], { timeoutMs: 20_000 });
   const [report] = await received(sim, { host: 'ad', method: 'POST', path: '/api/login/report' });
   expect(report.body).toMatchObject({ user_id: providerUserIdOf(sim, providers.QQ) });
 });

@@ -22,6 +22,7 @@ import type { Player } from '../support/player.ts';
 import { freshProfile } from '../support/program.ts';
 import { sleep, waitFor } from '../support/wait.ts';
 import * as x from '../support/x11.ts';
+import { sizeOf, windows } from '../support/windowKinds.ts';
 
 useSimulator();
 
@@ -103,7 +104,7 @@ describe('print', () => {
         return undefined;
       }, { timeoutMs: 30_000 });
     try {
-      const launcher = await windowSized(900, 700);
+      const launcher = await windowSized(...sizeOf(windows.launcher));
       // The launcher asks for the news once its form is in place (tests/support/launcher.ts, launcherStarted).
       await waitFor('the launcher to ask for the news', async () => (await sim.requests({ host: 'web' })).some(({ path }) => path.endsWith('/detail')));
       const at = await settledGeometry(launcher.id);
@@ -157,7 +158,7 @@ async function openPortal(player: Player, sim: Simulator, username: string): Pro
   await signIn(player, { username, password: 'abc123def' });
   await (await player.findText('去验证', 'notice-actions')).click();
   await player.usePageWhere('the portal login page in the launcher', (page) => page.url.startsWith(`${sim.urls.portal}/lcuser/login.html`));
-  const [launcher] = await player.waitForWindowSizes([[900, 700]]);
+  const [launcher] = await player.waitForWindowSizes([sizeOf(windows.launcher)]);
   return launcher.id;
 }
 

@@ -11,10 +11,11 @@ import type { Player } from '../support/player.ts';
 import type { Simulator } from '../../tools/platform-sim/client.ts';
 import { sleep, waitFor } from '../support/wait.ts';
 import * as x from '../support/x11.ts';
+import { sizeOf, windows } from '../support/windowKinds.ts';
 
 useSimulator();
 
-const GAME_WINDOW_WIDTH = 1440;
+const GAME_WINDOW_WIDTH = windows.gameWindow.width;
 /**
  * How long a check that something does not happen waits: what a refused navigation or a page's
  * window request would have done by now (neither leaves anything to wait for).
@@ -23,7 +24,7 @@ const SETTLE_MS = 1500;
 
 async function openGame(player: Player, sim: Simulator, username: string): Promise<string> {
   await signIn(player, { username, password: 'abc123def' });
-  await player.waitForWindowSizes([[GAME_WINDOW_WIDTH, 700]], { timeoutMs: 20_000 });
+  await player.waitForWindowSizes([sizeOf(windows.gameWindow)], { timeoutMs: 20_000 });
   const game = await player.usePageWhere('the stand-in game page', (page) => isGamePage(sim, page.url));
   return new URL(game.url).origin;
 }
@@ -94,7 +95,7 @@ journey('the game page cannot move or resize the game window', async ({ sim, sta
   const player = await start();
   step('sign in, the game page shows');
   await openGame(player, sim, `unmoved${Date.now() % 100000}`);
-  const [gameWindow] = await player.waitForWindowSizes([[GAME_WINDOW_WIDTH, 700]]);
+  const [gameWindow] = await player.waitForWindowSizes([sizeOf(windows.gameWindow)]);
   step('the game page moves and resizes its window');
   await expectWindowToStayPut(player, gameWindow.id);
 });
@@ -106,7 +107,7 @@ journey('the portal page cannot move or resize the launcher', async ({ sim, star
   await signIn(player, { username: 'suspect03', password: 'abc123def' });
   await (await player.findText('去验证', 'notice-actions')).click();
   await player.usePageWhere('the portal login page in the launcher', (page) => page.url.startsWith(`${sim.urls.portal}/lcuser/login.html`));
-  const [launcher] = await player.waitForWindowSizes([[900, 700]]);
+  const [launcher] = await player.waitForWindowSizes([sizeOf(windows.launcher)]);
   step('the portal page moves and resizes its window');
   await expectWindowToStayPut(player, launcher.id);
 });
@@ -118,7 +119,7 @@ journey('the portal in the launcher shows a frame of another site, never the fro
   await signIn(player, { username: 'suspect04', password: 'abc123def' });
   await (await player.findText('去验证', 'notice-actions')).click();
   const portal = await player.usePageWhere('the portal login page in the launcher', (page) => page.url.startsWith(`${sim.urls.portal}/lcuser/login.html`));
-  const [launcher] = await player.waitForWindowSizes([[900, 700]]);
+  const [launcher] = await player.waitForWindowSizes([sizeOf(windows.launcher)]);
 
   step('the portal embeds a captcha of another origin');
   await player.session.execute(

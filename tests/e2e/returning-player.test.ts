@@ -9,6 +9,7 @@ import { isGamePage } from '../support/game.ts';
 import type { Player } from '../support/player.ts';
 import { sleep, waitFor } from '../support/wait.ts';
 import * as x from '../support/x11.ts';
+import { sizeOf, windows } from '../support/windowKinds.ts';
 
 useSimulator();
 
@@ -34,7 +35,7 @@ function parseRecord(text: string | undefined): StoredRecord {
 }
 
 async function closeGameWindow(player: Player): Promise<x.WindowId> {
-  const game = await player.windowSized(1440, 700);
+  const game = await player.windowSized(...sizeOf(windows.gameWindow));
   await x.clickFrameCloseButton(game.id);
   return game.id;
 }
@@ -47,7 +48,7 @@ journey('returning player: remembered session, straight to the game, exit window
   const first = await start();
   const signedInAt = Date.now();
   await signIn(first, { username: 'veteran01', password: 'secret123', remember: true });
-  await first.waitForWindowSizes([[1440, 700]]);
+  await first.waitForWindowSizes([sizeOf(windows.gameWindow)]);
   expect((await sim.requests({ host: 'account', method: 'POST' })).map((r) => r.path)).toEqual([
     '/v1/shield/captcha/init',
     '/v1/auth/signup',
@@ -82,7 +83,7 @@ journey('returning player: remembered session, straight to the game, exit window
   step('close, confirm without signing out');
   // Closing the game asks first; confirming without signing out ends the program.
   await closeGameWindow(first);
-  await first.waitForWindowSizes([[1440, 700], [460, 315]]);
+  await first.waitForWindowSizes([sizeOf(windows.gameWindow), sizeOf(windows.exit)]);
   await confirmExit(first, false);
   expect(await first.run.waitForExit()).toBe(0);
 
@@ -90,7 +91,7 @@ journey('returning player: remembered session, straight to the game, exit window
   // Second start: straight into the game without any input.
   await sim.reset();
   const second = await start();
-  const [gameWindow] = await second.waitForWindowSizes([[1440, 700]], { timeoutMs: 20_000 });
+  const [gameWindow] = await second.waitForWindowSizes([sizeOf(windows.gameWindow)], { timeoutMs: 20_000 });
   step('in the game again');
   const [report] = await received(sim, { host: 'ad', method: 'POST', path: '/api/login/report' });
   expect(report.body).toEqual({ account_id: 'Q7K', ad_platform: 'wb', user_id: userId });
@@ -103,20 +104,20 @@ journey('returning player: remembered session, straight to the game, exit window
   step('close the game window');
   // Close: the exit window comes, on top and centred; the game window stays.
   await closeGameWindow(second);
-  const [, exitWindow] = await second.waitForWindowSizes([[1440, 700], [460, 315]]).then((ws) =>
+  const [, exitWindow] = await second.waitForWindowSizes([sizeOf(windows.gameWindow), sizeOf(windows.exit)]).then((ws) =>
     ws.sort((a, b) => b.client.width - a.client.width),
   );
   expect(await x.windowStates(exitWindow.id)).toContain('ABOVE');
   const screen = await x.screenSize();
-  expect(Math.abs(exitWindow.client.x - (screen.width - 460) / 2)).toBeLessThanOrEqual(1);
-  expect(Math.abs(exitWindow.client.y - (screen.height - 315) / 2)).toBeLessThanOrEqual(1);
+  expect(Math.abs(exitWindow.client.x - (screen.width - windows.exit.width) / 2)).toBeLessThanOrEqual(1);
+  expect(Math.abs(exitWindow.client.y - (screen.height - windows.exit.height) / 2)).toBeLessThanOrEqual(1);
 
   step('close again while the exit window is open');
   // A second close request while it is open leaves exactly one exit window.
   await x.activate(gameWindow.id);
   await closeGameWindow(second);
   await sleep(500);
-  await second.waitForWindowSizes([[1440, 700], [460, 315]]);
+  await second.waitForWindowSizes([sizeOf(windows.gameWindow), sizeOf(windows.exit)]);
   await waitFor('the exit window to have the focus', async () => (await x.activeWindow()) === exitWindow.id);
 
   step('tick the sign-out choice, then cancel');
@@ -125,21 +126,21 @@ journey('returning player: remembered session, straight to the game, exit window
   await cancelExit(second);
   // The windows as the wait found them: a fresh look while the exit window is being destroyed can
   // briefly find none.
-  const [remaining] = await second.waitForWindowSizes([[1440, 700]]);
+  const [remaining] = await second.waitForWindowSizes([sizeOf(windows.gameWindow)]);
   expect(second.run.exitStatus()).toBeUndefined();
   expect(remaining.id).toBe(gameWindow.id);
 
   step('close, then the close icon');
   await closeGameWindow(second);
-  await second.waitForWindowSizes([[1440, 700], [460, 315]]);
+  await second.waitForWindowSizes([sizeOf(windows.gameWindow), sizeOf(windows.exit)]);
   expect(await signOutChoice(second)).toBe(false);
   await closeIconExit(second);
-  await second.waitForWindowSizes([[1440, 700]]);
+  await second.waitForWindowSizes([sizeOf(windows.gameWindow)]);
 
   step('close, sign out and confirm');
   // Closing again opens a fresh exit window; signing out there ends the program.
   await closeGameWindow(second);
-  await second.waitForWindowSizes([[1440, 700], [460, 315]]);
+  await second.waitForWindowSizes([sizeOf(windows.gameWindow), sizeOf(windows.exit)]);
   expect(await signOutChoice(second)).toBe(false);
   await confirmExit(second, true);
   expect(await second.run.waitForExit()).toBe(0);
@@ -151,7 +152,7 @@ journey('returning player: remembered session, straight to the game, exit window
   await third.usePage(LAUNCHER_LABEL);
   expect(await waitFor('the account name to be filled in', () => accountFieldValue(third))).toBe('veteran01');
   await sleep(1500);
-  await third.waitForWindowSizes([[900, 700]]);
+  await third.waitForWindowSizes([sizeOf(windows.launcher)]);
   expect(await sim.requests({ host: 'ad', path: '/api/login/report' })).toEqual([]);
   expect(Object.keys(await third.localStorage())).toEqual(['local_username']);
 });

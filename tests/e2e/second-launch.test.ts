@@ -7,12 +7,13 @@ import { LAUNCHER_LABEL, signIn } from '../support/launcher.ts';
 import { launchAgain } from '../support/program.ts';
 import { sleep, waitFor } from '../support/wait.ts';
 import * as x from '../support/x11.ts';
+import { sizeOf, windows } from '../support/windowKinds.ts';
 
 useSimulator();
 
 journey('second launch: launcher open, launcher minimized, game window open', async ({ start, step, profile }) => {
   const player = await start();
-  const [launcher] = await player.waitForWindowSizes([[900, 700]]);
+  const [launcher] = await player.waitForWindowSizes([sizeOf(windows.launcher)]);
   const other = await x.openOtherWindow();
   try {
     const focusElsewhere = async () => {
@@ -25,7 +26,7 @@ journey('second launch: launcher open, launcher minimized, game window open', as
     const withArguments = await launchAgain(profile, ['--extra', 'a|b', 'üñí']);
     expect(withArguments.status).toBe(0);
     await waitFor('the launcher to have the focus', async () => (await x.activeWindow()) === launcher.id);
-    expect((await player.waitForWindowSizes([[900, 700]]))[0].id).toBe(launcher.id);
+    expect((await player.waitForWindowSizes([sizeOf(windows.launcher)]))[0].id).toBe(launcher.id);
 
     step('launcher minimized; second launch');
     await player.usePage(LAUNCHER_LABEL);
@@ -42,12 +43,12 @@ journey('second launch: launcher open, launcher minimized, game window open', as
     step('restore the launcher, sign in, game window open; second launch');
     await x.activate(launcher.id);
     await signIn(player, { username: 'twice2026', password: 'abc123def' });
-    const [gameWindow] = await player.waitForWindowSizes([[1440, 700]]);
+    const [gameWindow] = await player.waitForWindowSizes([sizeOf(windows.gameWindow)]);
     await focusElsewhere();
     const whilePlaying = await launchAgain(profile);
     expect(whilePlaying.status).toBe(0);
     await waitFor('the game window to have the focus', async () => (await x.activeWindow()) === gameWindow.id);
-    expect((await player.waitForWindowSizes([[1440, 700]]))[0].id).toBe(gameWindow.id);
+    expect((await player.waitForWindowSizes([sizeOf(windows.gameWindow)]))[0].id).toBe(gameWindow.id);
   } finally {
     other.stop();
   }

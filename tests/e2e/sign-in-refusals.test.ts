@@ -6,6 +6,7 @@ import { errorLine, LAUNCHER_LABEL, signIn } from '../support/launcher.ts';
 import { received } from '../support/platform.ts';
 import { GAME_ID } from '../support/game.ts';
 import { sleep } from '../support/wait.ts';
+import { sizeOf, windows } from '../support/windowKinds.ts';
 
 useSimulator();
 
@@ -22,7 +23,7 @@ journey('wrong password: "密码错误" in the error line, no toast, the launche
   expect(await player.session.execute('return document.querySelectorAll(".toast-message").length')).toBe(0);
 
   // Nothing was entered: same window, no report, no session stored.
-  await player.waitForWindowSizes([[900, 700]]);
+  await player.waitForWindowSizes([sizeOf(windows.launcher)]);
   expect(await sim.requests({ host: 'ad', path: '/api/login/report' })).toEqual([]);
   expect(await sim.requests({ host: 'account', path: '/session/v1/register' })).toEqual([]);
   expect(await player.localStorage()).toEqual({});
@@ -48,7 +49,7 @@ journey('account at risk (4002): risk dialog, "去验证" opens the portal with 
   expect(portalVisit.rawQuery).toBe(`redirect_url=${encodeURIComponent(expectedReturn)}`);
   await player.usePageWhere('the portal login page in the launcher', (page) => page.url.startsWith(`${sim.urls.portal}/lcuser/login.html`));
   expect(await (await player.find({ css: '#redirect_url' })).text()).toBe(expectedReturn);
-  const [launcherWindow] = await player.waitForWindowSizes([[900, 700]]);
+  const [launcherWindow] = await player.waitForWindowSizes([sizeOf(windows.launcher)]);
   expect(launcherWindow).toBeDefined();
   expect((await player.pages()).some((page) => page.label === LAUNCHER_LABEL)).toBe(false);
   expect(await sim.requests({ host: 'ad', path: '/api/login/report' })).toEqual([]);
