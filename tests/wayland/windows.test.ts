@@ -5,16 +5,16 @@
 // come through WebDriver; what the desktop shows comes from weston (support/weston.ts). Where a
 // window appears is weston's choice on Wayland: nothing here expects a place.
 import { describe, expect, test } from 'vitest';
-import { loadSettings } from '../../tools/settings.ts';
 import { gameView, useGamePage } from '../support/game.ts';
 import { EXIT_LABEL, GAME_LABEL, signIn } from '../support/launcher.ts';
 import { launchAgain } from '../support/program.ts';
 import { waitFor } from '../support/wait.ts';
+import { boxOf, sizeText, windows as kinds } from '../support/windowKinds.ts';
 import { launcherWindow, useWaylandSuite, windowOperation } from './support/program.ts';
 import { DESKTOP_COLOUR, pixels, screenshot, toplevels, toplevelsOf } from './support/weston.ts';
 
-const productName = loadSettings().productName;
 const APP_ID = 'com.hxqd.app';
+const { launcher: LAUNCHER, gameWindow: GAME, exit: EXIT } = kinds;
 // Launcher layout (CSS pixels from the window's top-left corner), as in tests/desktop.
 const FRAME_TOP_EDGE = { x: 200, y: 60 };
 // The simulator's game page paints its body in this colour.
@@ -34,11 +34,11 @@ describe('on a Wayland desktop (weston, headless)', () => {
     return { player, launcher: await launcherWindow(player) };
   }
 
-  test('the launcher shows 900 x 700, without a frame, the desktop showing through its corners', async () => {
+  test(`the launcher shows ${sizeText(LAUNCHER)}, without a frame, the desktop showing through its corners`, async () => {
     const { player, launcher } = await startOne();
-    expect(launcher).toMatchObject({ title: productName, appId: APP_ID, box: { width: 900, height: 700 }, opaque: false });
+    expect(launcher).toMatchObject({ title: LAUNCHER.title, appId: APP_ID, box: boxOf(LAUNCHER), opaque: false });
     // The page gets the whole surface: no title bar or shadow of a client-side frame around it.
-    expect(await player.session.execute('return [innerWidth, innerHeight, outerWidth, outerHeight]')).toEqual([900, 700, 900, 700]);
+    expect(await player.session.execute('return [innerWidth, innerHeight, outerWidth, outerHeight]')).toEqual([LAUNCHER.width, LAUNCHER.height, LAUNCHER.width, LAUNCHER.height]);
     const { x, y } = launcher.box;
     const picture = await waitFor(
       'the launcher\'s artwork on the screen',
@@ -104,7 +104,7 @@ describe('on a Wayland desktop (weston, headless)', () => {
     await signIn(player, { username: `fs${Date.now().toString(36)}`, password: 'abc123def' });
     await waitFor('the game window alone', async () => {
       const windows = await toplevelsOf(player.pid);
-      return windows.length === 1 && windows[0].box.width >= 1440 ? windows : undefined;
+      return windows.length === 1 && windows[0].box.width >= GAME.width ? windows : undefined;
     }, { timeoutMs: 30_000 });
     await useGamePage(player, suite.sim);
     const gameBox = async () => (await toplevelsOf(player.pid))[0]?.box;
@@ -132,17 +132,17 @@ describe('on a Wayland desktop (weston, headless)', () => {
     const { player } = await startOne();
     await signIn(player, { username: `wl${Date.now().toString(36)}`, password: 'abc123def', remember: true });
 
-    // The game window: the launcher gone, one window of the program with a 1440 x 700 page in it.
+    // The game window: the launcher gone, one window of the program with a page of its declared size in it.
     const [game] = await waitFor('the game window alone', async () => {
       const windows = await toplevelsOf(player.pid);
-      return windows.length === 1 && windows[0].box.width >= 1440 ? windows : undefined;
+      return windows.length === 1 && windows[0].box.width >= GAME.width ? windows : undefined;
     }, { timeoutMs: 30_000 });
-    expect(game).toMatchObject({ title: productName, appId: APP_ID });
+    expect(game).toMatchObject({ title: GAME.title, appId: APP_ID });
     await player.usePage(GAME_LABEL);
-    expect(await player.session.execute('return [innerWidth, innerHeight]')).toEqual([1440, 700]);
+    expect(await player.session.execute('return [innerWidth, innerHeight]')).toEqual([GAME.width, GAME.height]);
     // Its child webview holds the game page over the whole window.
     await useGamePage(player, suite.sim);
-    expect(await gameView(player)).toMatchObject({ width: 1440, height: 700 });
+    expect(await gameView(player)).toMatchObject(boxOf(GAME));
     const lowerMiddle = { x: game.box.x + Math.round(game.box.width / 2), y: game.box.y + game.box.height - 40 };
     await waitFor('the game page on the screen', async () => (await pixels(await screenshot('game-window'), [lowerMiddle]))[0] === GAME_PAGE_COLOUR, {
       timeoutMs: 30_000,
@@ -153,7 +153,7 @@ describe('on a Wayland desktop (weston, headless)', () => {
     // button needs a pointer, seat/close-button.test.ts): the exit window comes, the game window stays.
     await player.usePage(GAME_LABEL);
     expect(await windowOperation(player, 'window.close')).toBeNull();
-    const exit = await waitFor('the exit window', async () => (await toplevelsOf(player.pid)).find((t) => t.box.width === 460 && t.box.height === 315), {
+    const exit = await waitFor('the exit window', async () => (await toplevelsOf(player.pid)).find((t) => t.box.width === EXIT.width && t.box.height === EXIT.height), {
       timeoutMs: 20_000,
     });
     expect(exit).toMatchObject({ appId: APP_ID, opaque: false });

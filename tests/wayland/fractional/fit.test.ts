@@ -1,9 +1,9 @@
 // The windows on a Wayland output with a fractional scale: sway, headless, one 1920 x 1080 output
 // (tools/test.sh runs this project through tools/with-sway.sh; each case sets the output's scale).
 // What the program fits a window into is the output's logical size, the physical mode divided by
-// the scale: 1280 x 720 at 1.5, where the game window (1440 x 700) is shrunk and its page zoomed;
-// 1536 x 864 at 1.25, where it fits and stays exactly as designed. The launcher (900 x 700) fits
-// both. sway tells clients the scale rounded up (2) and shrinks their pictures itself.
+// the scale: 1280 x 720 at 1.5, where the game window (wider than that at its declared size) is
+// shrunk and its page zoomed; 1536 x 864 at 1.25, where it fits and stays exactly as declared. The
+// launcher fits both. sway tells clients the scale rounded up (2) and shrinks their pictures itself.
 //
 // sway offers to draw windows' frames (KDE's server-decoration protocol). The frameless launcher
 // and exit window tell it that they draw their own: sway draws nothing round them ("csd"), and their
@@ -14,11 +14,13 @@ import { beforeEach, describe, expect, test } from 'vitest';
 import { GAME_TITLE, gameView, useGamePage } from '../../support/game.ts';
 import { GAME_LABEL, signIn } from '../../support/launcher.ts';
 import { waitFor } from '../../support/wait.ts';
+import { boxOf, windows } from '../../support/windowKinds.ts';
 import { useWaylandSuite, windowOperation } from '../support/program.ts';
 import { requireSway, screenshot, setOutputScale, settledWindow, windowsOf, type Output, type SwayWindow } from '../support/sway.ts';
 import { pixels, type Box } from '../support/weston.ts';
 
 const GAME_PAGE_COLOUR = '29,20,12';
+const { launcher: LAUNCHER, gameWindow: GAME, exit: EXIT } = windows;
 
 function inside(area: Box, box: Box): boolean {
   return box.x >= area.x && box.y >= area.y && box.x + box.width <= area.x + area.width && box.y + box.height <= area.y + area.height;
@@ -46,7 +48,7 @@ describe('on a Wayland output with a fractional scale (sway, headless, 1920 x 10
 
     const player = await suite.startPlayer();
     const launcher = await settledWindow('the launcher\'s window', player.pid, (w) => w.box.width > 0);
-    expect(launcher.box).toMatchObject({ width: 900, height: 700 }); // it fits: unchanged
+    expect(launcher.box).toMatchObject(boxOf(LAUNCHER)); // it fits: unchanged
     expectFrameless(launcher, output);
     // Remembered: a close request then asks in the exit window rather than ending the program.
     await signIn(player, { username: `fr${Date.now().toString(36)}`, password: 'abc123def', remember: true });
@@ -55,7 +57,7 @@ describe('on a Wayland output with a fractional scale (sway, headless, 1920 x 10
     // window once its size is no longer the launcher's.
     await waitFor('the game window alone', async () => {
       const found = await windowsOf(player.pid);
-      return found.length === 1 && found[0].title === GAME_TITLE && found[0].box.width !== 900;
+      return found.length === 1 && found[0].title === GAME_TITLE && found[0].box.width !== LAUNCHER.width;
     }, { timeoutMs: 30_000 });
     const game = await settledWindow('the game window', player.pid, (w) => w.title === GAME_TITLE);
     if (!inside(output.box, game.box)) {
@@ -65,10 +67,10 @@ describe('on a Wayland output with a fractional scale (sway, headless, 1920 x 10
     expect(game.border).toBe('normal'); // sway's title bar and borders, as ever
     const { box } = game;
     if (gameFits) {
-      // Left exactly as designed (sway draws the title bar: the client's window is the content).
-      expect(box).toMatchObject({ width: 1440, height: 700 });
+      // Left exactly as declared (sway draws the title bar: the client's window is the content).
+      expect(box).toMatchObject(boxOf(GAME));
     } else {
-      expect(box.width).toBeLessThan(1440);
+      expect(box.width).toBeLessThan(GAME.width);
       // Shrunk no further than the logical size calls for: the tighter side, the width, takes the
       // output's less at most a frame. Measured in the scale sway tells clients (2: an area of
       // 960 x 540), it would be far smaller.
@@ -76,9 +78,9 @@ describe('on a Wayland output with a fractional scale (sway, headless, 1920 x 10
     }
 
     await player.usePage(GAME_LABEL);
-    expect(await player.session.execute('return [innerWidth, innerHeight]')).toEqual([1440, 700]);
+    expect(await player.session.execute('return [innerWidth, innerHeight]')).toEqual([GAME.width, GAME.height]);
     await useGamePage(player, suite.sim);
-    expect(await gameView(player)).toMatchObject({ width: 1440, height: 700 });
+    expect(await gameView(player)).toMatchObject(boxOf(GAME));
 
     // The game page reaches the window's bottom corners. The picture is in physical pixels: the
     // output's logical points times its scale.
@@ -96,7 +98,7 @@ describe('on a Wayland output with a fractional scale (sway, headless, 1920 x 10
     await player.usePage(GAME_LABEL);
     expect(await windowOperation(player, 'window.close')).toBeNull();
     const exit = await settledWindow('the exit window', player.pid, (w) => w.box.width > 0 && JSON.stringify(w.box) !== JSON.stringify(box), 20_000);
-    expect(exit.box).toMatchObject({ width: 460, height: 315 });
+    expect(exit.box).toMatchObject(boxOf(EXIT));
     expectFrameless(exit, output);
   });
 
@@ -117,6 +119,6 @@ describe('on a Wayland output with a fractional scale (sway, headless, 1920 x 10
     expect(framed.box.y - framed.outer.y).toBeGreaterThan(20); // sway's title bar above the window
     // The window keeps its size. (sway keeps the frame's outer size when a shown window changes
     // hands and counts the window smaller by the frame; the window, fixed in size, stays as it was.)
-    expect(await player.session.execute('return [innerWidth, innerHeight]')).toEqual([900, 700]);
+    expect(await player.session.execute('return [innerWidth, innerHeight]')).toEqual([LAUNCHER.width, LAUNCHER.height]);
   });
 });

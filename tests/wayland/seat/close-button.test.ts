@@ -7,12 +7,14 @@ import { describe, expect, test } from 'vitest';
 import { useGamePage } from '../../support/game.ts';
 import { signIn } from '../../support/launcher.ts';
 import { waitFor } from '../../support/wait.ts';
+import { windows as kinds } from '../../support/windowKinds.ts';
 import { launcherWindow, useWaylandSuite } from '../support/program.ts';
 import { screenshot, seatInput, toplevelsOf } from '../support/weston.ts';
 
 // The part of its surface a client calls its window (xdg_surface.set_window_geometry): the frame
 // without the shadow around it.
 const WINDOW_GEOMETRY = /^xdg_surface@\d+\.set_window_geometry\((\d+), (\d+), (\d+), (\d+)\)$/;
+const { gameWindow: GAME, exit: EXIT } = kinds;
 
 describe('the game window on a Wayland desktop with a seat (weston, X11 back end)', () => {
   const suite = useWaylandSuite();
@@ -26,15 +28,15 @@ describe('the game window on a Wayland desktop with a seat (weston, X11 back end
 
     const [game] = await waitFor('the game window alone', async () => {
       const windows = await toplevelsOf(pid);
-      return windows.length === 1 && windows[0].box.width > 1440 ? windows : undefined;
+      return windows.length === 1 && windows[0].box.width > GAME.width ? windows : undefined;
     }, { timeoutMs: 30_000 });
     // The frame: the last window geometry wider than the page is the game window's.
     const [left, top, width, height] = log
       .requests(WINDOW_GEOMETRY)
       .map((request) => WINDOW_GEOMETRY.exec(request)!.slice(1, 5).map(Number))
-      .filter(([, , w]) => w >= 1440)
+      .filter(([, , w]) => w >= GAME.width)
       .at(-1)!;
-    const titleBar = height - 700;
+    const titleBar = height - GAME.height;
     expect(titleBar).toBeGreaterThan(10);
     // The player sees the game before closing it.
     await useGamePage(player, suite.sim);
@@ -47,7 +49,7 @@ describe('the game window on a Wayland desktop with a seat (weston, X11 back end
     const exit = await waitFor('the exit window', async () => {
       const windows = await toplevelsOf(pid);
       last = windows.map((t) => t.box);
-      return windows.find((t) => t.box.width === 460 && t.box.height === 315);
+      return windows.find((t) => t.box.width === EXIT.width && t.box.height === EXIT.height);
     }, { timeoutMs: 20_000 }).catch((error: Error) => {
       throw new Error(
         `${error.message}; clicked at ${JSON.stringify(button)} in ${JSON.stringify(game.box)}; windows now ${JSON.stringify(last)}; ${log.pointerSummary()}`,

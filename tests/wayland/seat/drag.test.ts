@@ -8,6 +8,7 @@ import { afterEach, beforeEach, describe, expect, test } from 'vitest';
 import { loadSettings } from '../../../tools/settings.ts';
 import { InstanceScope, type ShellProcess } from '../../desktop/support/shell.ts';
 import { waitFor } from '../../support/wait.ts';
+import { boxOf, windows as kinds } from '../../support/windowKinds.ts';
 import { linkCompositor, pixels, ProtocolLog, requireWayland, screenshot, seatInput, toplevelsOf, type Toplevel } from '../support/weston.ts';
 
 const productName = loadSettings().productName;
@@ -37,7 +38,7 @@ describe('on a Wayland desktop with a seat (weston, X11 back end)', () => {
       const windows = await toplevelsOf(shell.pid);
       return windows.length > 0 ? windows : undefined;
     });
-    expect(launcher).toMatchObject({ title: productName, box: { width: 900, height: 700 } });
+    expect(launcher).toMatchObject({ title: productName, box: boxOf(kinds.launcher) });
     // Drawn, so that its page (and the drag region's script) is in.
     await waitFor(
       'the launcher\'s artwork on the screen',

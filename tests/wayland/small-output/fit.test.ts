@@ -1,16 +1,18 @@
 // The game window on a small Wayland output: headless weston with one 1280 x 720 output
 // (tools/test.sh runs this project with HXQD_WESTON_SIZE=1280x720). The compositor's output is the
 // monitor's usable area there: the game window, with the title bar GTK draws, is shrunk to fit it
-// and its page zoomed, so that the page still lays out at 1440 x 700 and the game sees that size.
+// and its page zoomed, so that the page still lays out at its declared size and the game sees that size.
 import { describe, expect, test } from 'vitest';
 import { gameView, useGamePage } from '../../support/game.ts';
 import { GAME_LABEL, signIn } from '../../support/launcher.ts';
 import { waitFor } from '../../support/wait.ts';
+import { boxOf, sizeText, windows as kinds } from '../../support/windowKinds.ts';
 import { launcherWindow, useWaylandSuite } from '../support/program.ts';
 import { pixels, screenshot, toplevelsOf, type Box } from '../support/weston.ts';
 
 const OUTPUT = { width: 1280, height: 720 };
 const GAME_PAGE_COLOUR = '29,20,12';
+const { launcher: LAUNCHER, gameWindow: GAME } = kinds;
 
 function onOutput(box: Box): boolean {
   return box.x >= 0 && box.y >= 0 && box.x + box.width <= OUTPUT.width && box.y + box.height <= OUTPUT.height;
@@ -19,16 +21,16 @@ function onOutput(box: Box): boolean {
 describe('on a small Wayland output (weston, headless, 1280 x 720)', () => {
   const suite = useWaylandSuite();
 
-  test('the game window\'s surface fits the output, its page zoomed and still laid out at 1440 x 700', async () => {
+  test(`the game window's surface fits the output, its page zoomed and still laid out at ${sizeText(GAME)}`, async () => {
     expect(process.env.HXQD_WESTON_SIZE, 'run through tools/with-wayland.sh with HXQD_WESTON_SIZE=1280x720').toBe(`${OUTPUT.width}x${OUTPUT.height}`);
     const player = await suite.startPlayer();
     const launcher = await launcherWindow(player);
-    expect(launcher.box).toMatchObject({ width: 900, height: 700 }); // it fits: unchanged
+    expect(launcher.box).toMatchObject(boxOf(LAUNCHER)); // it fits: unchanged
     await signIn(player, { username: `sm${Date.now().toString(36)}`, password: 'abc123def' });
 
     const [game] = await waitFor('the game window alone', async () => {
       const windows = await toplevelsOf(player.pid);
-      return windows.length === 1 && windows[0].box.width !== 900 ? windows : undefined;
+      return windows.length === 1 && windows[0].box.width !== LAUNCHER.width ? windows : undefined;
     }, { timeoutMs: 30_000 });
     const box = await waitFor('the game window on the output', async () => {
       const [now] = await toplevelsOf(player.pid);
@@ -37,12 +39,12 @@ describe('on a small Wayland output (weston, headless, 1280 x 720)', () => {
       await screenshot('small-output-game');
       throw new Error(`${error.message}: ${JSON.stringify(game.box)} on a ${OUTPUT.width} x ${OUTPUT.height} output`);
     });
-    expect(box.width).toBeLessThan(1440);
+    expect(box.width).toBeLessThan(GAME.width);
 
     await player.usePage(GAME_LABEL);
-    expect(await player.session.execute('return [innerWidth, innerHeight]')).toEqual([1440, 700]);
+    expect(await player.session.execute('return [innerWidth, innerHeight]')).toEqual([GAME.width, GAME.height]);
     await useGamePage(player, suite.sim);
-    expect(await gameView(player)).toMatchObject({ width: 1440, height: 700 });
+    expect(await gameView(player)).toMatchObject(boxOf(GAME));
     // The game page reaches the window's bottom corners (the title bar is at the top; the surface's
     // outer 30 px or so are GTK's shadow round the window).
     const corners = [
