@@ -87,10 +87,38 @@ async function startLauncher(): Promise<{ pid: number; window: string }> {
   return { pid, window };
 }
 
+/** What the last read found focused (the keys pressed between reads besides Tab, typing and Space, leave the focus where it is). */
+let lastFocused: { pid: number; focused: string } | undefined;
+
+/**
+ * Reads the bus until `settled` holds for what has the focus; gives what was read last when it never
+ * does, for the caller's check to show.
+ */
+async function focusedOnceSettled(pid: number, settled: (focused: Accessible | null) => boolean): Promise<Accessible | null> {
+  let last: Accessible | null = null;
+  const found = await waitFor(
+    'the focus to move',
+    async () => {
+      last = await atspi<Accessible | null>('focused', pid);
+      return settled(last) ? { focused: last } : undefined;
+    },
+    { timeoutMs: 5000, intervalMs: 50 },
+  ).then(
+    ({ focused }) => focused,
+    () => last,
+  );
+  lastFocused = { pid, focused: describeControl(found) };
+  return found;
+}
+
+/**
+ * Presses Tab and reads the control the focus moves to: another one than before the press (while it
+ * moves, the bus may show nothing focused for a moment).
+ */
 async function pressTab(pid: number): Promise<Accessible | null> {
+  const before = lastFocused?.pid === pid ? lastFocused.focused : describeControl(await atspi<Accessible | null>('focused', pid));
   await pressKeys('Tab');
-  await sleep(150);
-  return atspi<Accessible | null>('focused', pid);
+  return focusedOnceSettled(pid, (focused) => focused !== null && describeControl(focused) !== before);
 }
 
 describe('the launcher on the accessibility bus', () => {
@@ -117,9 +145,10 @@ describe('the launcher on the accessibility bus', () => {
       expect(focused?.name).toBe(name);
       const states: boolean[] = [focused!.states.includes('checked')];
       for (let press = 0; press < 2; press += 1) {
+        const was = states.at(-1);
         await pressKeys('space');
-        await sleep(150);
-        states.push((await atspi<Accessible>('focused', pid)).states.includes('checked'));
+        const now = await focusedOnceSettled(pid, (focused) => focused !== null && focused.states.includes('checked') !== was);
+        states.push(now?.states.includes('checked') ?? was!);
       }
       expect(states).toEqual([initially, !initially, initially]);
       focused = await pressTab(pid);
@@ -139,6 +168,7 @@ describe('the launcher on the accessibility bus', () => {
     // Remembered, so that closing the game window asks in the exit window.
     await tabTo('check box 记住登录状态');
     await pressKeys('space');
+    expect((await focusedOnceSettled(pid, (focused) => focused?.states.includes('checked') === true))?.states).toContain('checked');
     await tabTo('push button 开始游戏');
     await pressKeys('Return');
 
@@ -165,7 +195,8 @@ describe('the launcher on the accessibility bus', () => {
     await activate(game);
     await waitFor('the game window to have the focus', async () => (await activeWindow()) === game, { timeoutMs: 10_000, intervalMs: 200 });
     // The game page takes the keyboard a moment after its window is activated; a key pressed before
-    // then was seen to go nowhere.
+    // then was seen to go nowhere. Nothing on the bus or on X tells when it has (the page's focus is
+    // not on the bus), and a second Alt+F4 could close an exit window still coming up: a pause.
     await sleep(500);
     await pressKeys('alt+F4');
     const exitWindow = await waitFor(
