@@ -91,6 +91,8 @@ journey('service faults: no crash, the fixed texts, the launcher usable, and a s
   console.log(`service faults tried: ${FAULTS.map((f) => f.what).join('; ')}`);
 }, 400_000);
 
+// The unit tests hold the time-out's length and text (web/src/platform/platformClient.test.ts);
+// only here does WebKit's own networking keep the requests hanging and end them at 30 s.
 journey('a reply after the client\'s 30 s time-out: "timeout of 30000ms exceeded", the launcher answers meanwhile', async ({ sim, start, step }) => {
   for (const path of CONTENT) await sim.fail({ host: 'web', path, delayMs: 40_000 });
   const player = await start();
@@ -105,24 +107,20 @@ journey('a reply after the client\'s 30 s time-out: "timeout of 30000ms exceeded
   await player.waitForWindowSizes([[1440, 700]], { timeoutMs: 20_000 });
 }, 200_000);
 
-// The waits after each failure: 2, 4, 8, 16 and 30 s.
-const WAITS_MS = [2000, 4000, 8000, 16000, 30000];
+// The waits after each failure (2, 4, 8, 16 and 30 s) and the stop after six attempts are held by
+// the unit tests on fake time (web/src/platform/landedReport.test.ts). Here, what only the real
+// program shows: the real failure's toast, the next attempt made by the running launcher after the
+// first wait, and a launcher that stays usable and keeps its address while the report keeps failing.
+const FIRST_WAIT_MS = 2000;
 
-journey('a landing report that always fails: six attempts at the waits, then no more; the launcher stays usable', async ({ sim, start, step }) => {
+journey('a landing report that keeps failing: its toast, another attempt after the first wait; the launcher stays usable', async ({ sim, start, step }) => {
   await sim.fail({ host: 'ad', method: 'POST', path: '/api/ad/landed', status: 503 });
   const player = await start();
   expect(await player.toastText({ timeoutMs: 20_000 })).toBe('Request failed with status code 503');
-  step('six attempts');
-  const attempts = await received(sim, { host: 'ad', method: 'POST', path: '/api/ad/landed' }, 6, 120_000);
-  const gaps = attempts.slice(1).map((a, i) => Date.parse(a.time) - Date.parse(attempts[i].time));
-  for (const [i, gap] of gaps.entries()) {
-    // At least the wait; the attempt itself and a loaded machine add a little on top.
-    expect(gap, `gap ${i + 1}: ${gaps.join(', ')} ms`).toBeGreaterThanOrEqual(WAITS_MS[i] - 50);
-    expect(gap, `gap ${i + 1}: ${gaps.join(', ')} ms`).toBeLessThan(WAITS_MS[i] + 10_000);
-  }
-  step('no seventh');
-  await sleep(WAITS_MS.at(-1)! + 5000);
-  expect(await sim.requests({ host: 'ad', method: 'POST', path: '/api/ad/landed' })).toHaveLength(6);
+  step('another attempt');
+  const attempts = await received(sim, { host: 'ad', method: 'POST', path: '/api/ad/landed' }, 2, 30_000);
+  // At least the wait; the attempt itself and a loaded machine add a little on top.
+  expect(Date.parse(attempts[1].time) - Date.parse(attempts[0].time)).toBeGreaterThanOrEqual(FIRST_WAIT_MS - 50);
   // The address keeps its launch query: nothing was merged.
   await player.usePage(LAUNCHER_LABEL);
   expect(new URL(await player.session.url()).search).toBe(
@@ -132,4 +130,4 @@ journey('a landing report that always fails: six attempts at the waits, then no 
   await signIn(player, { username: 'lander01', password: 'secret123' });
   await player.waitForWindowSizes([[1440, 700]], { timeoutMs: 20_000 });
   await waitFor('the program still running', () => player.run.exitStatus() === undefined);
-}, 240_000);
+});
