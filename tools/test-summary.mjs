@@ -1,5 +1,6 @@
 // Adds up the Vitest reports of the suites and prints one closing line: "vitest: N passed, N failed".
-// Above that line it names every skipped test and every test that passed only on a later try (the
+// Above that line it names every failed test (with the first line of its last failure), every
+// skipped test and every test that passed only on a later try (the
 // JSON report keeps a passed test's earlier failures in failureMessages). A retry hides a flaky
 // test, so the run fails when a test of the single-instance, hand-over or containment files needed
 // one (a race there is a real fault), or when more than a few other tests did.
@@ -14,6 +15,7 @@ const otherRetriesAllowed = 3;
 
 let passed = 0, failed = 0, skipped = 0;
 const retried = [];
+const failedTests = [];
 const skippedTests = [];
 const brokenFiles = [];
 for (const file of process.argv.slice(2)) {
@@ -30,12 +32,14 @@ for (const file of process.argv.slice(2)) {
       if (test.status === 'passed' && test.failureMessages?.length > 0) {
         retried.push({ name, tries: test.failureMessages.length + 1, guarded: noRetryFiles.test(result.name) });
       }
+      if (test.status === 'failed') failedTests.push(`${name}: ${(test.failureMessages?.at(-1) ?? '').split('\n')[0]}`);
       if (test.status === 'skipped' || test.status === 'pending' || test.status === 'todo') skippedTests.push(`${name} (${basename(file)})`);
     }
   }
 }
 for (const name of skippedTests) console.log(`skipped: ${name}`);
 for (const { name, tries } of retried) console.log(`passed on try ${tries}: ${name}`);
+for (const name of failedTests) console.log(`failed: ${name}`);
 for (const name of brokenFiles) console.log(`failed outside its tests: ${name}`);
 failed += brokenFiles.length;
 const guarded = retried.filter((test) => test.guarded);
