@@ -10,6 +10,7 @@ import { promisify } from 'node:util';
 import { afterAll, beforeAll, describe, expect, test } from 'vitest';
 import { loadSettings, repoRoot } from '../../tools/settings.ts';
 import { freshProfile, type Profile } from '../support/program.ts';
+import { boxOf, sizeText, windows } from '../support/windowKinds.ts';
 import { clientGeometry, requireDisplay } from '../support/x11.ts';
 import { InstanceScope, waitForShellWindow, type ShellProcess } from '../desktop/support/shell.ts';
 
@@ -90,7 +91,7 @@ describe('the Debian package', () => {
     expect(entryValue(entry, 'StartupNotify')).toBe('true');
   });
 
-  test('started from the desktop entry\'s Exec line, the installed program shows the 900 x 700 launcher with the entry\'s window class', async () => {
+  test(`started from the desktop entry's Exec line, the installed program shows the ${sizeText(windows.launcher)} launcher with the entry's window class`, async () => {
     const entry = readFileSync(DESKTOP_ENTRY, 'utf8');
     const [command, ...args] = entryValue(entry, 'Exec')!.split(/\s+/).filter((word) => !/^%[fFuUdDnNickvm]$/.test(word));
     scope = await InstanceScope.create();
@@ -99,7 +100,7 @@ describe('the Debian package', () => {
     const shell = { pid: child.pid! } as ShellProcess;
     const launcher = await waitForShellWindow(shell, productName);
     expect(readlinkSync(`/proc/${child.pid}/exe`)).toBe('/usr/bin/hxqd');
-    expect(await clientGeometry(launcher)).toMatchObject({ width: 900, height: 700 });
+    expect(await clientGeometry(launcher)).toMatchObject(boxOf(windows.launcher));
     const wmClass = (await exec('xprop', ['-id', launcher, 'WM_CLASS'])).stdout;
     expect(wmClass).toContain(`, "${entryValue(entry, 'StartupWMClass')}"`);
     child.kill('SIGTERM');

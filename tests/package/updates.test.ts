@@ -24,6 +24,7 @@ import { startSimulatorIn } from '../desktop/support/simulator.ts';
 import { EXIT_SIZE, GAME_SIZE, screenPixels, settledGeometry, signInAt, type Point } from '../support/launcherOnScreen.ts';
 import { freshProfile, type Profile } from '../support/program.ts';
 import { waitFor } from '../support/wait.ts';
+import { boxOf, sizeText, windows } from '../support/windowKinds.ts';
 import { activate, activeWindow, clickAt, clickFrameCloseButton, openOtherWindow, requireDisplay } from '../support/x11.ts';
 
 const execAsync = promisify(execFile);
@@ -376,11 +377,11 @@ describe('updates through apt', () => {
     expect(readdirSync(home)).toEqual([]);
   });
 
-  test('the second release starts on the remembered session: straight to the 1440 x 700 game window', async () => {
+  test(`the second release starts on the remembered session: straight to the ${sizeText(windows.gameWindow)} game window`, async () => {
     const shell = scope.startProgramAt(PROGRAM, player);
     try {
       const game = await windowSized(shell, GAME_SIZE.width, GAME_SIZE.height);
-      expect(game.client).toMatchObject({ width: 1440, height: 700 });
+      expect(game.client).toMatchObject(boxOf(windows.gameWindow));
     } finally {
       await shell.stop();
     }
