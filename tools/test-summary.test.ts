@@ -84,7 +84,7 @@ describe('test summary', () => {
   test('a failed test and a file that failed outside its tests fail the run, each named', () => {
     const path = report({ 'tests/desktop/bridge.test.ts': { a: 'failed', b: 'passed' } });
     expect(summary(path)).toMatchObject({ status: 1, closing: 'vitest: 1 passed, 1 failed, 0 skipped' });
-    expect(summary(path).lines).toContain('failed: tests/desktop/bridge.test.ts > a: AssertionError: expected 1 to be 2');
+    expect(summary(path).lines).toContain('failed: /repo/tests/desktop/bridge.test.ts > a: AssertionError: expected 1 to be 2');
     const broken = join(folder, 'broken.json');
     writeFileSync(broken, JSON.stringify({ numPassedTests: 0, numFailedTests: 0, numPendingTests: 0, numTodoTests: 0, testResults: [{ name: '/repo/x.test.ts', status: 'failed', message: 'hook timed out', assertionResults: [] }] }));
     expect(summary(broken, path).lines).toContain('failed outside its tests: /repo/x.test.ts: hook timed out');
