@@ -1,6 +1,6 @@
 #include "platform/gtk/frame_measure.hpp"
 
-#include "platform/gtk/windowing.hpp"
+#include "platform/gtk/display.hpp"
 
 namespace hxqd::platform::gtk {
 namespace {

@@ -4,7 +4,7 @@
 #include <iterator>
 #include <string_view>
 
-#include "platform/gtk/windowing.hpp"
+#include "platform/gtk/display.hpp"
 
 namespace hxqd::platform::gtk {
 

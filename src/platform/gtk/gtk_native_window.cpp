@@ -10,7 +10,7 @@
 #include "platform/gtk/gtk_platform_delegate.hpp"
 #include "platform/gtk/page_geometry_guard.hpp"
 #include "platform/gtk/unreported_minimise.hpp"
-#include "platform/gtk/windowing.hpp"
+#include "platform/gtk/display.hpp"
 #include "windowing/window_fit.hpp"
 
 namespace hxqd::platform::gtk {

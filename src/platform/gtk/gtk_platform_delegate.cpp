@@ -7,7 +7,7 @@
 #include "platform/gtk/default_handler.hpp"
 #include "platform/gtk/gtk_native_window.hpp"
 #include "platform/gtk/web_context.hpp"
-#include "platform/gtk/windowing.hpp"
+#include "platform/gtk/display.hpp"
 #include "shell/shell.hpp"
 
 namespace hxqd::platform {

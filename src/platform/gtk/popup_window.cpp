@@ -7,7 +7,7 @@
 #include "platform/gtk/game_threads.hpp"
 #include "platform/gtk/page_geometry_guard.hpp"
 #include "platform/gtk/remote_page_limits.hpp"
-#include "platform/gtk/windowing.hpp"
+#include "platform/gtk/display.hpp"
 #include "shell/page_rules.hpp"
 
 namespace hxqd::platform::gtk {

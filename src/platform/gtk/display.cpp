@@ -1,4 +1,4 @@
-#include "platform/gtk/windowing.hpp"
+#include "platform/gtk/display.hpp"
 
 #ifdef GDK_WINDOWING_WAYLAND
 #include <gdk/gdkwayland.h>
