@@ -68,6 +68,11 @@ private:
     std::string redirectedTo_;
 };
 
+// Site storage: a site may fill this share of the profile's volume, all sites together this share
+// (as Chromium shares a disk between sites).
+inline constexpr double kSiteShareOfDisk = 0.6;
+inline constexpr double kAllSitesShareOfDisk = 0.8;
+
 // The game view is made again in the other web context at most this often (a page that
 // alternates between isolated and plain responses would have it made again and again).
 inline common::RecentEventLimit gameContextMoveLimit() { return {4, 30 * kMicrosecondsPerSecond}; }

@@ -6,6 +6,7 @@
 // listener is not this user's, it runs as an independent instance. No wait is unbounded.
 
 #include <chrono>
+#include <cstddef>
 
 namespace hxqd::single_instance {
 
@@ -32,6 +33,12 @@ struct HandoverBudget {
     // Pause between attempts.
     std::chrono::milliseconds pause{20};
 };
+
+// The running instance's side: a well-behaved second launch sends everything at once, a stalled
+// one is dropped after this; and at most this many second launches are read at once, more being
+// closed unread until one of them is done (a closed launch tries again, within its own time).
+inline constexpr std::chrono::seconds kStalledSenderTime{2};
+inline constexpr std::size_t kMaxHandOversAtOnce = 16;
 
 // The next step after an attempt that found `attempt`, `elapsed` after the first attempt began.
 Step nextStep(Attempt attempt, std::chrono::milliseconds elapsed, const HandoverBudget& budget);

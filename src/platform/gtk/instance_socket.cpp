@@ -8,18 +8,13 @@
 
 #include <glib-unix.h>
 
+#include "single_instance/handover_policy.hpp"
 #include "single_instance/handover_reader.hpp"
 
 namespace hxqd::platform::gtk {
 namespace {
 
 using namespace hxqd::single_instance;
-
-// A well-behaved second launch sends everything at once; a stalled one is dropped after this.
-constexpr unsigned kStalledSenderSeconds = 2;
-// Second launches being read at once; more are closed unread until one of them is done (a closed
-// launch tries again, within its own time limit).
-constexpr std::size_t kMaxConnections = 16;
 
 bool writeAll(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
@@ -61,14 +56,16 @@ gboolean InstanceSocket::onConnection(gint fd, GIOCondition /*condition*/, gpoin
     auto* self = static_cast<InstanceSocket*>(data);
     const int client = accept4(fd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
     if (client < 0) return G_SOURCE_CONTINUE;
-    if (!posix::peerIsUser(client, static_cast<unsigned>(getuid())) || self->connections_.size() >= kMaxConnections) {
+    if (!posix::peerIsUser(client, static_cast<unsigned>(getuid())) ||
+        self->connections_.size() >= kMaxHandOversAtOnce) {
         close(client);
         return G_SOURCE_CONTINUE;
     }
     auto connection = std::make_unique<Connection>(Connection{self, client, {}});
     connection->readWatch = g_unix_fd_add(client, static_cast<GIOCondition>(G_IO_IN | G_IO_HUP | G_IO_ERR),
                                           &InstanceSocket::onReadable, connection.get());
-    connection->stallTimer = g_timeout_add_seconds(kStalledSenderSeconds, &InstanceSocket::onStalled, connection.get());
+    connection->stallTimer = g_timeout_add_seconds(static_cast<guint>(kStalledSenderTime.count()),
+                                                   &InstanceSocket::onStalled, connection.get());
     self->connections_.push_back(std::move(connection));
     return G_SOURCE_CONTINUE;
 }

@@ -13,6 +13,7 @@
 #include "platform/gtk/page_view.hpp"
 #include "platform/posix/file_mask.hpp"
 #include "platform/posix/private_folder.hpp"
+#include "shell/page_rules.hpp"
 
 namespace hxqd::platform::gtk {
 namespace {
@@ -49,8 +50,6 @@ bool openDownloadInBrowser(WebKitWebView* view, const std::string& address, gpoi
 }
 
 constexpr double kMemoryMeasureIntervalSeconds = 120;
-constexpr double kSiteShareOfDisk = 0.6;
-constexpr double kAllSitesShareOfDisk = 0.8;
 
 // A context on the profile's data manager: the web-process sandbox, the memory measure's
 // interval, and no download saved to disk.
@@ -90,8 +89,8 @@ WebKitWebContext* makeWebContext(const WebContextOptions& options, const assets:
         // WebKit measures it) for one site, 80 % for all sites (storage.estimate() reports the first).
         data = WEBKIT_WEBSITE_DATA_MANAGER(g_object_new(WEBKIT_TYPE_WEBSITE_DATA_MANAGER, "base-data-directory",
                                                         dataFolder.c_str(), "base-cache-directory", cacheFolder.c_str(),
-                                                        "origin-storage-ratio", kSiteShareOfDisk, "total-storage-ratio",
-                                                        kAllSitesShareOfDisk, nullptr));
+                                                        "origin-storage-ratio", shell::kSiteShareOfDisk,
+                                                        "total-storage-ratio", shell::kAllSitesShareOfDisk, nullptr));
     } else {
         // Another user could read or plant what the profile holds there. No other place under the
         // same folders would be safer (whoever controls them can take any name in advance), so the
