@@ -6,7 +6,7 @@
 #include "config/build_options.hpp"
 #include "config/front_end_origin.hpp"
 #include "config/window_kinds.hpp"
-#include "config/navigation_policy.hpp"
+#include "shell/navigation_policy.hpp"
 #include "config/shell_context.hpp"
 #include "permissions/permission_set.hpp"
 
@@ -190,7 +190,7 @@ void Shell::createChildWebview(const std::string& windowLabel, const std::string
         done(OperationResult::failure("a webview with label `" + label + "` already exists"));
         return;
     }
-    if (!config::remoteViewMayShow(config::resolvePageAddress(options.url))) {
+    if (!shell::remoteViewMayShow(config::resolvePageAddress(options.url))) {
         done(OperationResult::failure("a child webview cannot show the front end's pages: " + options.url));
         return;
     }

@@ -8,12 +8,13 @@
 #include <nlohmann/json.hpp>
 
 #include "config/front_end_origin.hpp"
-#include "config/navigation_policy.hpp"
+#include "shell/navigation_policy.hpp"
 #include "config/settings.hpp"
 #include "config/shell_config.hpp"
 
 namespace {
 using namespace hxqd::config;
+using namespace hxqd::shell;
 
 TEST(ShellConfig, LauncherSettings) {
     const auto config = makeShellConfig();

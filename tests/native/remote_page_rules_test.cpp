@@ -5,11 +5,12 @@
 #include <gtest/gtest.h>
 
 #include "config/address_title.hpp"
-#include "config/navigation_policy.hpp"
+#include "shell/navigation_policy.hpp"
 #include "config/settings.hpp"
 
 namespace {
 using namespace hxqd::config;
+using namespace hxqd::shell;
 
 TEST(AddressTitle, ShowsOnlyTheOriginOfHostileAddresses) {
     struct Case {

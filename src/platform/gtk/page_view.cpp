@@ -5,7 +5,7 @@
 #include "bridge/protocol.hpp"
 #include "config/build_options.hpp"
 #include "config/front_end_origin.hpp"
-#include "config/navigation_policy.hpp"
+#include "shell/navigation_policy.hpp"
 #include "page_scripts/page_scripts.hpp"
 #include "platform/gtk/game_page.hpp"
 #include "platform/gtk/default_handler.hpp"
@@ -23,22 +23,22 @@ const std::string kWorld(bridge::kScriptWorld);
 const std::string kHandler(bridge::kMessageHandler);
 constexpr char kPageViewKey[] = "hxqd-page-view";
 
-config::NavigationKind navigationKind(WebKitNavigationType type) {
+shell::NavigationKind navigationKind(WebKitNavigationType type) {
     switch (type) {
         case WEBKIT_NAVIGATION_TYPE_LINK_CLICKED:
-            return config::NavigationKind::Link;
+            return shell::NavigationKind::Link;
         case WEBKIT_NAVIGATION_TYPE_FORM_SUBMITTED:
-            return config::NavigationKind::FormSubmission;
+            return shell::NavigationKind::FormSubmission;
         case WEBKIT_NAVIGATION_TYPE_BACK_FORWARD:
-            return config::NavigationKind::BackForward;
+            return shell::NavigationKind::BackForward;
         case WEBKIT_NAVIGATION_TYPE_RELOAD:
-            return config::NavigationKind::Reload;
+            return shell::NavigationKind::Reload;
         case WEBKIT_NAVIGATION_TYPE_FORM_RESUBMITTED:
-            return config::NavigationKind::FormResubmission;
+            return shell::NavigationKind::FormResubmission;
         case WEBKIT_NAVIGATION_TYPE_OTHER:
             break;
     }
-    return config::NavigationKind::Other;
+    return shell::NavigationKind::Other;
 }
 
 }  // namespace
@@ -263,12 +263,12 @@ bool PageView::decideNavigation(WebKitNavigationAction* action) {
     const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
     // A child webview shows remote pages only: the front end there, in any of its frames, would
     // be a front-end page in the game page's hands.
-    if (kind_ == PageKind::Child) return uri == nullptr || config::remoteViewMayShow(uri);
+    if (kind_ == PageKind::Child) return uri == nullptr || shell::remoteViewMayShow(uri);
     if (!navigation_) return true;
     if (uri == nullptr) return false;
     // Which frame the navigation is for is known only once its response arrives (mayShowDocument).
     const auto kind = navigationKind(webkit_navigation_action_get_navigation_type(action));
-    return navigation_->decide(uri, kind, showsRemotePage_) != config::NavigationVerdict::Refuse;
+    return navigation_->decide(uri, kind, showsRemotePage_) != shell::NavigationVerdict::Refuse;
 }
 
 bool PageView::mayShowDocument(WebKitResponsePolicyDecision* decision) {

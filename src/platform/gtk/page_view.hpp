@@ -11,7 +11,7 @@
 #include <webkit2/webkit2.h>
 
 #include "common/recent_event_limit.hpp"
-#include "config/navigation_policy.hpp"
+#include "shell/navigation_policy.hpp"
 #include "platform/gtk/download_guard.hpp"
 #include "shell/page_rules.hpp"
 #include "shell/platform_delegate.hpp"
@@ -95,7 +95,7 @@ private:
     // What a crash reloads: the shell's last load, or the last page committed since.
     std::string recoveryAddress_;
     // Only the webview a window is created with is held to its window's navigation rules.
-    std::optional<config::WindowNavigation> navigation_;
+    std::optional<shell::WindowNavigation> navigation_;
     // The page last committed in the view is not one of the front end's: frames of other origins
     // may load inside it.
     bool showsRemotePage_ = false;

@@ -2,7 +2,7 @@
 
 #include "config/address_title.hpp"
 #include "config/front_end_origin.hpp"
-#include "config/navigation_policy.hpp"
+#include "shell/navigation_policy.hpp"
 #include "platform/gtk/download_guard.hpp"
 #include "platform/gtk/game_threads.hpp"
 #include "platform/gtk/page_geometry_guard.hpp"
@@ -39,7 +39,7 @@ void spendGesture(WebKitWebView* opener) {
 // Where a pop-up may not go: the front end's origin, and addresses with user information, which
 // only ever serve to make an address read like another site's.
 bool refusedInPopup(const char* uri) {
-    return uri != nullptr && (!config::remoteViewMayShow(uri) || config::hasUserInfo(uri));
+    return uri != nullptr && (!shell::remoteViewMayShow(uri) || config::hasUserInfo(uri));
 }
 
 // A pop-up view is made with g_object_new, so it gets a content manager of its own (only

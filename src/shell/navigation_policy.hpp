@@ -18,7 +18,7 @@
 #include <string>
 #include <string_view>
 
-namespace hxqd::config {
+namespace hxqd::shell {
 
 enum class NavigationKind { Link, FormSubmission, BackForward, Reload, FormResubmission, Other };
 
@@ -83,4 +83,4 @@ std::string normalizedAddress(std::string_view address);
 // carries none.
 std::optional<std::string> portalReturnAddress(std::string_view portalLoginAddress);
 
-}  // namespace hxqd::config
+}  // namespace hxqd::shell

@@ -1,4 +1,4 @@
-#include "config/navigation_policy.hpp"
+#include "shell/navigation_policy.hpp"
 
 #include <glib.h>
 
@@ -9,7 +9,7 @@
 #include "config/window_kinds.hpp"
 #include "config/settings.hpp"
 
-namespace hxqd::config {
+namespace hxqd::shell {
 namespace {
 
 constexpr std::string_view kPortalLoginPath = "/lcuser/login.html";
@@ -18,14 +18,14 @@ constexpr std::string_view kPortalLoginPath = "/lcuser/login.html";
 std::string_view withoutQuery(std::string_view address) { return address.substr(0, address.find_first_of("?#")); }
 
 bool isPortalLoginPage(std::string_view address) {
-    const std::string portalOrigin = originOf(settings::kHostPortal);
-    return !portalOrigin.empty() && originOf(address) == portalOrigin &&
+    const std::string portalOrigin = config::originOf(settings::kHostPortal);
+    return !portalOrigin.empty() && config::originOf(address) == portalOrigin &&
            withoutQuery(address).substr(portalOrigin.size()) == kPortalLoginPath;
 }
 
 bool onOrigin(std::string_view address, std::string_view host) {
-    const std::string origin = originOf(host);
-    return !origin.empty() && originOf(address) == origin;
+    const std::string origin = config::originOf(host);
+    return !origin.empty() && config::originOf(address) == origin;
 }
 
 // Allowances kept for documents still to come; far more than navigations that run at once.
@@ -34,7 +34,7 @@ constexpr std::size_t kPendingDocuments = 64;
 std::string withoutFragment(std::string_view address) { return std::string(address.substr(0, address.find('#'))); }
 
 bool isWebAddress(std::string_view address) {
-    const std::string origin = originOf(address);
+    const std::string origin = config::originOf(address);
     return origin.starts_with("http://") || origin.starts_with("https://");
 }
 
@@ -61,12 +61,12 @@ std::string normalizedAddress(std::string_view address) {
 }
 
 bool remoteViewMayShow(std::string_view address) {
-    if (isFrontEndAddress(address)) return false;
+    if (config::isFrontEndAddress(address)) return false;
     const auto colon = address.find(':');
     if (colon == std::string_view::npos) return true;
     std::string scheme(address.substr(0, colon));
     for (char& c : scheme) c = static_cast<char>(g_ascii_tolower(c));
-    return scheme != kFrontEndScheme;
+    return scheme != config::kFrontEndScheme;
 }
 
 std::optional<std::string> portalReturnAddress(std::string_view portalLoginAddress) {
@@ -98,7 +98,7 @@ bool WindowNavigation::acceptPageRequest(std::string_view address) {
 
 bool WindowNavigation::pageMayRequest(std::string_view address) const {
     // Only the launcher goes to the portal, and only with a way back to the platform's web host.
-    if (windowLabel_ != kLauncherLabel) return false;
+    if (windowLabel_ != config::kLauncherLabel) return false;
     const auto back = portalReturnAddress(address);
     return back && onOrigin(*back, settings::kHostWeb);
 }
@@ -119,7 +119,7 @@ bool WindowNavigation::allows(std::string_view address, NavigationKind kind) {
         return true;
     }
     const bool ownHistory = kind == NavigationKind::BackForward || kind == NavigationKind::Reload;
-    if (ownHistory && isFrontEndAddress(normalized)) return true;
+    if (ownHistory && config::isFrontEndAddress(normalized)) return true;
     return withinPortalRoundTrip(normalized);
 }
 
@@ -130,7 +130,8 @@ NavigationVerdict WindowNavigation::decide(std::string_view address, NavigationK
         return NavigationVerdict::Allow;
     }
     // originOf is empty for an address with user information: such an address is no frame's.
-    if (showsRemotePage && isWebAddress(address) && !isFrontEndAddress(address)) return NavigationVerdict::SubframeOnly;
+    if (showsRemotePage && isWebAddress(address) && !config::isFrontEndAddress(address))
+        return NavigationVerdict::SubframeOnly;
     return NavigationVerdict::Refuse;
 }
 
@@ -143,10 +144,10 @@ bool WindowNavigation::allowsMainFrameDocument(std::string_view address) {
 }
 
 void WindowNavigation::committed(std::string_view address) {
-    if (!isFrontEndAddress(address)) return;
+    if (!config::isFrontEndAddress(address)) return;
     returnAddress_.reset();
     // What the round trip allowed ends with it.
     allowedDocuments_.clear();
 }
 
-}  // namespace hxqd::config
+}  // namespace hxqd::shell
