@@ -5,12 +5,11 @@
 #include <optional>
 #include <string>
 
+#include "windowing/geometry.hpp"
+
 namespace hxqd::config {
 
-struct Size {
-    int width = 0;
-    int height = 0;
-};
+using windowing::Size;
 
 // Settings of a window created at run time; anything not given takes the shell's default.
 struct WindowOptions {

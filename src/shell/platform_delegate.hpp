@@ -49,12 +49,6 @@ struct WindowState {
     bool enabled = false;
 };
 
-// A place on the desktop in physical pixels.
-struct ScreenPoint {
-    int x = 0;
-    int y = 0;
-};
-
 // One labelled top-level window with its own webview (labelled as the window). It carries out
 // what it is told and reports how it stands; the Shell decides which of the pages' requests are
 // carried out and answers them.
@@ -93,9 +87,10 @@ public:
     virtual bridge::Size innerSize() const = 0;
     // Frame included; nothing while the window is not on the screen.
     virtual std::optional<bridge::Size> outerSize() const = 0;
-    virtual std::optional<ScreenPoint> outerPosition() const = 0;
+    // The frame's top-left corner (physical pixels); nothing while the window is not on the screen.
+    virtual std::optional<windowing::Point> outerPosition() const = 0;
     // The content's top-left corner; nothing while the window is not on the screen.
-    virtual std::optional<ScreenPoint> innerPosition() const = 0;
+    virtual std::optional<windowing::Point> innerPosition() const = 0;
 
     // The window's own webview shows a front-end page (the window as configured) or a remote one
     // (the system frame, an opaque background, the page's origin as title).

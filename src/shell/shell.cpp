@@ -85,7 +85,7 @@ OperationResult Shell::performWindowOperation(operations::Operation op, WindowRe
     NativeWindow& native = *window.native;
     const config::WindowSettings& settings = window.settings;
     const auto done = [](nlohmann::json value = nullptr) { return OperationResult::success(std::move(value)); };
-    const auto point = [](ScreenPoint at) { return nlohmann::json{{"x", at.x}, {"y", at.y}}; };
+    const auto point = [](windowing::Point at) { return nlohmann::json{{"x", at.x}, {"y", at.y}}; };
     constexpr std::string_view kNotOnScreen = "the window is not on screen";
 
     switch (op) {

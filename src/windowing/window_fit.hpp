@@ -4,27 +4,9 @@
 // factor so that it keeps laying out at the size it was drawn for, and it is placed within the
 // area. All lengths are logical pixels (what the desktop counts, whatever its scale).
 
+#include "windowing/geometry.hpp"
+
 namespace hxqd::windowing {
-
-struct Point {
-    int x = 0;
-    int y = 0;
-    friend bool operator==(const Point&, const Point&) = default;
-};
-
-struct Size {
-    int width = 0;
-    int height = 0;
-    friend bool operator==(const Size&, const Size&) = default;
-};
-
-struct Rect {
-    int x = 0;
-    int y = 0;
-    int width = 0;
-    int height = 0;
-    friend bool operator==(const Rect&, const Rect&) = default;
-};
 
 // What the window manager puts around the window's content (title bar, borders).
 struct FrameExtents {

@@ -85,11 +85,11 @@ public:
     std::optional<bridge::Size> outerSize() const override {
         return onScreen ? std::optional<bridge::Size>({1352, 1097}) : std::nullopt;
     }
-    std::optional<shell::ScreenPoint> outerPosition() const override {
-        return onScreen ? std::optional<shell::ScreenPoint>({{10, 20}}) : std::nullopt;
+    std::optional<windowing::Point> outerPosition() const override {
+        return onScreen ? std::optional<windowing::Point>({{10, 20}}) : std::nullopt;
     }
-    std::optional<shell::ScreenPoint> innerPosition() const override {
-        return onScreen ? std::optional<shell::ScreenPoint>({{11, 65}}) : std::nullopt;
+    std::optional<windowing::Point> innerPosition() const override {
+        return onScreen ? std::optional<windowing::Point>({{11, 65}}) : std::nullopt;
     }
     // As on a desktop: the window reports that it is gone from inside its destruction.
     void destroy() override;

@@ -268,20 +268,20 @@ std::optional<bridge::Size> GtkNativeWindow::outerSize() const {
     return bridge::Size{toPhysical(frame->width, scale), toPhysical(frame->height, scale)};
 }
 
-std::optional<shell::ScreenPoint> GtkNativeWindow::outerPosition() const {
+std::optional<windowing::Point> GtkNativeWindow::outerPosition() const {
     const auto frame = outerFrame();
     if (!frame) return std::nullopt;
     const double scale = displayScale();
-    return shell::ScreenPoint{toPhysical(frame->x, scale), toPhysical(frame->y, scale)};
+    return windowing::Point{toPhysical(frame->x, scale), toPhysical(frame->y, scale)};
 }
 
-std::optional<shell::ScreenPoint> GtkNativeWindow::innerPosition() const {
+std::optional<windowing::Point> GtkNativeWindow::innerPosition() const {
     GdkWindow* surface = gtk_widget_get_window(GTK_WIDGET(window_));
     if (surface == nullptr) return std::nullopt;
     int x = 0, y = 0;
     gdk_window_get_origin(surface, &x, &y);
     const double scale = displayScale();
-    return shell::ScreenPoint{toPhysical(x, scale), toPhysical(y, scale)};
+    return windowing::Point{toPhysical(x, scale), toPhysical(y, scale)};
 }
 
 gboolean GtkNativeWindow::onDeleteEvent(GtkWidget*, GdkEvent*, GtkNativeWindow* self) {

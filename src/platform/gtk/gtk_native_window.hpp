@@ -70,8 +70,8 @@ public:
     double scaleFactor() const override;
     bridge::Size innerSize() const override;
     std::optional<bridge::Size> outerSize() const override;
-    std::optional<shell::ScreenPoint> outerPosition() const override;
-    std::optional<shell::ScreenPoint> innerPosition() const override;
+    std::optional<windowing::Point> outerPosition() const override;
+    std::optional<windowing::Point> innerPosition() const override;
     // The monitors or their usable areas changed: the window is fitted to the monitor it is on
     // (the nearest remaining one) again and brought wholly onto its usable area.
     void refit();

@@ -1,0 +1,27 @@
+#pragma once
+// Points, sizes and rectangles on the desktop, in whole pixels (logical or physical: each use
+// says which).
+
+namespace hxqd::windowing {
+
+struct Point {
+    int x = 0;
+    int y = 0;
+    friend bool operator==(const Point&, const Point&) = default;
+};
+
+struct Size {
+    int width = 0;
+    int height = 0;
+    friend bool operator==(const Size&, const Size&) = default;
+};
+
+struct Rect {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    friend bool operator==(const Rect&, const Rect&) = default;
+};
+
+}  // namespace hxqd::windowing
