@@ -18,11 +18,14 @@ import {
   type Rect,
 } from '../support/launcherOnScreen.ts';
 import { waitFor } from '../support/wait.ts';
+import { windows, type WindowKind } from '../support/windowKinds.ts';
 import { requireDisplay } from '../support/x11.ts';
 import { screenshot, windowSized } from '../desktop/support/shell.ts';
 import { drawnAt, drawnAtHalfAndEnlarged, edgeEnergy, placeOf, screenRegion } from './support/sharpness.ts';
 
 const SCALE = 2;
+/** A window of the kind in physical pixels: its declared size times the scale. */
+const physical = (kind: WindowKind): [number, number] => [SCALE * kind.width, SCALE * kind.height];
 // The start picture: 290 CSS pixels wide at x 490, its height following the drawing's proportions;
 // its top follows the form above it, so the test looks for it near START_PICTURE.
 const START_DRAWING = { svg: join(repoRoot, 'tools', 'artwork', 'start.svg'), width: 411, height: 132 };
@@ -49,8 +52,8 @@ describe('at scale 2', () => {
 
   const at = (point: { x: number; y: number }) => ({ x: run.launcher.x + SCALE * point.x, y: run.launcher.y + SCALE * point.y });
 
-  test('the launcher is 1800 x 1400 physical pixels with its artwork where the layout puts it', async () => {
-    expect([run.launcher.width, run.launcher.height]).toEqual([1800, 1400]);
+  test(`the launcher is ${physical(windows.launcher).join(' x ')} physical pixels with its artwork where the layout puts it`, async () => {
+    expect([run.launcher.width, run.launcher.height]).toEqual(physical(windows.launcher));
     const edge = at(FRAME_TOP_EDGE);
     await waitFor(
       'the frame\'s gold band at twice its layout position',
@@ -97,10 +100,10 @@ describe('at scale 2', () => {
     expect(kept, `share of the drawing's edge energy on the screen (found at ${JSON.stringify(place)})`).toBeGreaterThan(SHARP_ENOUGH);
   });
 
-  test('the game window is 2880 x 1400 and its child webview covers all of it', async () => {
+  test(`the game window is ${physical(windows.gameWindow).join(' x ')} and its child webview covers all of it`, async () => {
     await signInAt(at, `hidpi${Date.now().toString(36)}`);
 
-    const game = await windowSized(run.shell, 2880, 1400);
+    const game = await windowSized(run.shell, ...physical(windows.gameWindow));
     for (const corner of [
       { x: game.client.x + 3, y: game.client.y + 3 },
       { x: game.client.x + game.client.width - 3, y: game.client.y + game.client.height - 3 },
