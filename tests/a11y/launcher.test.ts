@@ -10,6 +10,7 @@ import { afterAll, afterEach, beforeAll, describe, expect, test } from 'vitest';
 import { startSimulator, type Simulator } from '../../tools/platform-sim/client.ts';
 import { freshProfile, type Profile } from '../support/program.ts';
 import { sleep, waitFor } from '../support/wait.ts';
+import { windows as kinds } from '../support/windowKinds.ts';
 import { activate, activeWindow, clientGeometry, pressKeys, requireDisplay, windowsOfProcess, xdotool } from '../support/x11.ts';
 import { SHELL_BINARY } from '../desktop/support/shell.ts';
 
@@ -172,7 +173,7 @@ describe('the launcher on the accessibility bus', () => {
     await tabTo('push button 开始游戏');
     await pressKeys('Return');
 
-    // The game window (1440 × 700, titled as the game) opens and the launcher goes.
+    // The game window (at its declared size, titled as the game) opens and the launcher goes.
     await waitFor(
       'the game window, and the launcher gone',
       async () => {
@@ -180,7 +181,7 @@ describe('the launcher on the accessibility bus', () => {
         if (windows.includes(window)) return false;
         for (const id of windows) {
           const { width, height } = await clientGeometry(id);
-          if (width === 1440 && height === 700) return true;
+          if (width === kinds.gameWindow.width && height === kinds.gameWindow.height) return true;
         }
         return false;
       },
@@ -200,11 +201,11 @@ describe('the launcher on the accessibility bus', () => {
     await sleep(500);
     await pressKeys('alt+F4');
     const exitWindow = await waitFor(
-      'the exit window (460 × 315)',
+      `the exit window (${kinds.exit.width} × ${kinds.exit.height})`,
       async () => {
         for (const id of await windowsOfProcess(pid)) {
           const { width, height } = await clientGeometry(id);
-          if (width === 460 && height === 315) return id;
+          if (width === kinds.exit.width && height === kinds.exit.height) return id;
         }
         return undefined;
       },
