@@ -10,6 +10,7 @@ import { received } from '../support/platform.ts';
 import { GAME_ID } from '../support/game.ts';
 import type { Player } from '../support/player.ts';
 import { sleep, waitFor } from '../support/wait.ts';
+import { sizeOf, windows } from '../support/windowKinds.ts';
 
 useSimulator();
 
@@ -70,7 +71,7 @@ journey('service faults: no crash, the fixed texts, the launcher usable, and a s
     await sim.reset();
     await fault.apply(sim);
     const player = await start();
-    await player.waitForWindowSizes([[900, 700]]);
+    await player.waitForWindowSizes([sizeOf(windows.launcher)]);
     if (fault.toast) expect(await player.toastText({ timeoutMs: 20_000 }), fault.what).toBe(fault.toast);
     await stillAnswers(player);
 
@@ -79,13 +80,13 @@ journey('service faults: no crash, the fixed texts, the launcher usable, and a s
     if (fault.errorLine) expect(await errorLine(player), fault.what).toBe(fault.errorLine);
     else await received(sim, { host: 'account', path: '/v1/shield/captcha/init' });
     await sleep(1000);
-    await player.waitForWindowSizes([[900, 700]]);
+    await player.waitForWindowSizes([sizeOf(windows.launcher)]);
     expect(player.run.exitStatus(), fault.what).toBeUndefined();
 
     step(`${fault.what}: cleared, sign in again`);
     await sim.reset();
     await signIn(player, { username: `faulty0${round}`, password: 'secret123' });
-    await player.waitForWindowSizes([[1440, 700]], { timeoutMs: 20_000 });
+    await player.waitForWindowSizes([sizeOf(windows.gameWindow)], { timeoutMs: 20_000 });
     await player.run.stop();
   }
   console.log(`service faults tried: ${FAULTS.map((f) => f.what).join('; ')}`);
@@ -96,7 +97,7 @@ journey('service faults: no crash, the fixed texts, the launcher usable, and a s
 journey('a reply after the client\'s 30 s time-out: "timeout of 30000ms exceeded", the launcher answers meanwhile', async ({ sim, start, step }) => {
   for (const path of CONTENT) await sim.fail({ host: 'web', path, delayMs: 40_000 });
   const player = await start();
-  await player.waitForWindowSizes([[900, 700]]);
+  await player.waitForWindowSizes([sizeOf(windows.launcher)]);
   step('type while the content requests hang');
   await stillAnswers(player);
   step('wait for the time-out');
@@ -104,7 +105,7 @@ journey('a reply after the client\'s 30 s time-out: "timeout of 30000ms exceeded
   expect(player.run.exitStatus()).toBeUndefined();
   step('sign in');
   await signIn(player, { username: 'patient01', password: 'secret123' });
-  await player.waitForWindowSizes([[1440, 700]], { timeoutMs: 20_000 });
+  await player.waitForWindowSizes([sizeOf(windows.gameWindow)], { timeoutMs: 20_000 });
 }, 200_000);
 
 // The waits after each failure (2, 4, 8, 16 and 30 s) and the stop after six attempts are held by
@@ -128,6 +129,6 @@ journey('a landing report that keeps failing: its toast, another attempt after t
   );
   step('sign in');
   await signIn(player, { username: 'lander01', password: 'secret123' });
-  await player.waitForWindowSizes([[1440, 700]], { timeoutMs: 20_000 });
+  await player.waitForWindowSizes([sizeOf(windows.gameWindow)], { timeoutMs: 20_000 });
   await waitFor('the program still running', () => player.run.exitStatus() === undefined);
 });
