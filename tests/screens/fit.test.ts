@@ -124,9 +124,10 @@ describe.each(SCREENS)('on a $name screen', (screen) => {
     const zoom = zoomOf(launcher, designed(LAUNCHER_SIZE));
     if (screen.fits) {
       // Exactly as before: its size, and GTK's centring in the work area.
-      expect(launcher).toEqual({ x: area.x + Math.floor((area.width - 900) / 2), y: area.y + Math.floor((area.height - 700) / 2), width: 900, height: 700 });
+      const { width, height } = LAUNCHER_SIZE;
+      expect(launcher).toEqual({ x: area.x + Math.floor((area.width - width) / 2), y: area.y + Math.floor((area.height - height) / 2), width, height });
     } else if (LAUNCHER_SIZE.width * scale <= area.width && LAUNCHER_SIZE.height * scale <= area.height) {
-      expect([launcher.width, launcher.height]).toEqual([900 * scale, 700 * scale]);
+      expect([launcher.width, launcher.height]).toEqual([LAUNCHER_SIZE.width * scale, LAUNCHER_SIZE.height * scale]);
     } else {
       // The frameless launcher is held by the work area's height: as tall as it, the width in proportion.
       expect(launcher.height).toBe(area.height);

@@ -13,6 +13,7 @@ import { InstanceScope, waitForShellWindow, type ShellProcess } from '../desktop
 import { startSimulatorIn } from '../desktop/support/simulator.ts';
 import { freshProfile, type Profile } from './program.ts';
 import { sleep, waitFor } from './wait.ts';
+import { boxOf, windows } from './windowKinds.ts';
 import { clickAt, clientGeometry, type Geometry, type WindowId } from './x11.ts';
 
 const exec = promisify(execFile);
@@ -25,11 +26,11 @@ export interface Point {
 
 export type Rect = Geometry;
 
-// The pages' layout points in CSS pixels from their window's top-left corner (as measured in
-// tests/desktop/views-windows.test.ts), and their designed sizes.
-export const LAUNCHER_SIZE = { width: 900, height: 700 };
-export const GAME_SIZE = { width: 1440, height: 700 };
-export const EXIT_SIZE = { width: 460, height: 315 };
+// The windows' declared sizes (settings/windows.json), and the pages' layout points in CSS pixels
+// from their window's top-left corner (as measured in tests/desktop/views-windows.test.ts).
+export const LAUNCHER_SIZE = boxOf(windows.launcher);
+export const GAME_SIZE = boxOf(windows.gameWindow);
+export const EXIT_SIZE = boxOf(windows.exit);
 export const ACCOUNT_FIELD: Point = { x: 675, y: 192 };
 export const PASSWORD_FIELD: Point = { x: 675, y: 234 };
 export const REMEMBER_BOX: Point = { x: 498, y: 278 };
