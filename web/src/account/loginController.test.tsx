@@ -26,7 +26,7 @@ vi.mock('./portalLogin', () => ({ openPortalLogin: mocks.openPortalLogin }));
 
 import { isLoginText, LoginFailure, serviceErrorText, useLoginController, type LoginForm } from './loginController';
 import { loadSession, rememberUsername, saveSession } from './sessionStore';
-import { GAME_WINDOW_LABEL } from '../shell/windowLabels';
+import { GAME_WINDOW_LABEL, LAUNCHER_LABEL } from '../shell/windowLabels';
 import { windowOptionsOf } from '../shell/windows';
 
 const LAUNCH_PATH =
@@ -65,7 +65,7 @@ function mountController(defaults: Partial<LoginForm> = {}) {
 beforeEach(() => {
   localStorage.clear();
   history.replaceState(null, '', LAUNCH_PATH);
-  shell = installFakeBridge({ windowLabel: 'login' });
+  shell = installFakeBridge({ windowLabel: LAUNCHER_LABEL });
   onDone = vi.fn<() => void>();
   for (const mock of Object.values(mocks)) mock.mockReset();
   mocks.reportLogin.mockResolvedValue(null);
