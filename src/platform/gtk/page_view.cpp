@@ -256,11 +256,11 @@ gboolean PageView::onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision
 }
 
 bool PageView::decideNavigation(WebKitNavigationAction* action) {
-    if (const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action))) {
+    const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+    if (uri != nullptr) {
         gestures_.navigation(uri, webkit_navigation_action_is_user_gesture(action),
                              webkit_navigation_action_is_redirect(action), g_get_monotonic_time());
     }
-    const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
     // A child webview shows remote pages only: the front end there, in any of its frames, would
     // be a front-end page in the game page's hands.
     if (kind_ == PageKind::Child) return uri == nullptr || shell::remoteViewMayShow(uri);
