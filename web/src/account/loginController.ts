@@ -6,6 +6,7 @@
 import { useCallback, useEffect, useRef, useState } from 'react';
 import type { UseFormReturn } from 'react-hook-form';
 import { settings } from '../config/settings';
+import { WINDOW_KINDS } from '../config/windowKinds';
 import { loginReportBody, reportLogin } from '../platform/contentServices';
 import { failureText } from '../platform/platformClient';
 import { buildGameRunUrl, gameConfig, getAttributionParams, mergeUrlQuery } from '../platform/launchParams';
@@ -67,7 +68,7 @@ function isBlank(value: StoredValue | undefined | null): boolean {
   return value === undefined || value === null || value === '';
 }
 
-const GAME_WINDOW_OPTIONS: Omit<WindowOptions, 'url'> = windowOptionsOf(__HXQD_WINDOWS__.gameWindow);
+const GAME_WINDOW_OPTIONS: Omit<WindowOptions, 'url'> = windowOptionsOf(WINDOW_KINDS.gameWindow);
 
 const AUTH_POPUP_NAME = 'auth_window';
 const AUTH_POPUP_WIDTH = 720;

@@ -1,2 +1,4 @@
 // The game window's title (settings/windows.json): fixed whatever the product name.
-export const GAME_WINDOW_TITLE = __HXQD_WINDOWS__.gameWindow.title;
+import { WINDOW_KINDS } from '../config/windowKinds';
+
+export const GAME_WINDOW_TITLE = WINDOW_KINDS.gameWindow.title;

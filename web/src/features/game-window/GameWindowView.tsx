@@ -1,6 +1,7 @@
 import '../../styles/global.css';
 import { useEffect, useState } from 'react';
 import { loadSession } from '../../account/sessionStore';
+import { WINDOW_KINDS } from '../../config/windowKinds';
 import { getLaunchParams } from '../../platform/launchParams';
 import { useShellSubscription } from '../../shell/useShellSubscription';
 import { getCurrentWindow, openOrFocusWindow, windowOptionsOf, type WindowOptions } from '../../shell/windows';
@@ -11,7 +12,7 @@ import { ChildWebviewHost } from './ChildWebviewHost';
 
 // Its title is the product name: without one the shell would show its placeholder in the task bar
 // and the window switcher.
-export const EXIT_WINDOW_OPTIONS: WindowOptions = windowOptionsOf(__HXQD_WINDOWS__.exit);
+export const EXIT_WINDOW_OPTIONS: WindowOptions = windowOptionsOf(WINDOW_KINDS.exit);
 
 /**
  * The game window's page: the game runs in the child webview `webview_core` over the whole
